@@ -1,0 +1,2 @@
+// The workbench record; filled in by the application spine.
+namespace app {}

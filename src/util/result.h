@@ -1,0 +1,52 @@
+// Result<T>: a value or an error text that keeps the tool's own words. Ordinary failures are values,
+// not exceptions (see ARCHITECTURE §7). Header-only; any thread.
+#pragma once
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace util {
+
+struct Error {
+  std::string message;
+};
+
+template <class T>
+class [[nodiscard]] Result {
+ public:
+  Result(T value) : v_(std::move(value)) {}
+  Result(Error e) : v_(std::move(e)) {}
+  bool ok() const { return v_.index() == 0; }
+  explicit operator bool() const { return ok(); }
+  T& value() { return std::get<0>(v_); }
+  const T& value() const { return std::get<0>(v_); }
+  T& operator*() { return value(); }
+  const T& operator*() const { return value(); }
+  T* operator->() { return &value(); }
+  const T* operator->() const { return &value(); }
+  const std::string& error() const { return std::get<1>(v_).message; }
+
+ private:
+  std::variant<T, Error> v_;
+};
+
+// Result<void>: success or an error text.
+template <>
+class [[nodiscard]] Result<void> {
+ public:
+  Result() = default;
+  Result(Error e) : err_(std::move(e.message)), failed_(true) {}
+  bool ok() const { return !failed_; }
+  explicit operator bool() const { return ok(); }
+  const std::string& error() const { return err_; }
+
+ private:
+  std::string err_;
+  bool failed_ = false;
+};
+
+using Status = Result<void>;
+
+inline Error fail(std::string message) { return Error{std::move(message)}; }
+
+}  // namespace util
