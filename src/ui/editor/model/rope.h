@@ -1,0 +1,109 @@
+// The persistent rope under the text buffer: a balanced tree (B+ tree) of text chunks whose nodes are
+// immutable once built and shared between versions through atomic reference counts, so a snapshot is one
+// pointer copy and may be read on any thread while the owner goes on editing. Each node keeps its byte
+// and "\n" counts, so offset <-> line lookups are O(log n). Used by Snapshot and Buffer only.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace textbuf::rope {
+
+// Leaves hold between kLeafMin and kLeafMax bytes (a lone root leaf may hold fewer); inner nodes hold
+// between kMinChildren and kMaxChildren children (the root at least 2). All leaves are at one depth.
+inline constexpr int64_t kLeafMax = 2048;
+inline constexpr int64_t kLeafMin = 512;
+inline constexpr int kMaxChildren = 16;
+inline constexpr int kMinChildren = 4;
+
+struct Node;
+
+// A counted reference to an immutable node. Copying and dropping are atomic, so references to shared
+// nodes may be copied and released on any thread.
+class NodeRef {
+ public:
+  NodeRef() = default;
+  explicit NodeRef(Node* n);
+  NodeRef(const NodeRef& o);
+  NodeRef(NodeRef&& o) noexcept : n_(o.n_) { o.n_ = nullptr; }
+  NodeRef& operator=(const NodeRef& o);
+  NodeRef& operator=(NodeRef&& o) noexcept;
+  ~NodeRef();
+  const Node* get() const { return n_; }
+  const Node* operator->() const { return n_; }
+  explicit operator bool() const { return n_ != nullptr; }
+
+ private:
+  Node* n_ = nullptr;
+};
+
+struct Node {
+  mutable std::atomic<int32_t> refs{0};
+  bool leaf = true;
+  int64_t bytes = 0;     // bytes in the subtree
+  int64_t newlines = 0;  // "\n" bytes in the subtree
+};
+
+struct Leaf : Node {
+  std::string text;
+};
+
+struct Inner : Node {
+  int count = 0;
+  int height = 1;  // 1 for a parent of leaves
+  NodeRef child[kMaxChildren];
+};
+
+// Builds a tree holding text (a null reference for empty text). Leaves are filled close to full.
+NodeRef build(std::string_view text);
+
+// A new tree in which the bytes [from, to) of root are replaced by text; root is left untouched and
+// shares every node outside the edited path. Offsets are clamped to the text.
+NodeRef replace(const NodeRef& root, int64_t from, int64_t to, std::string_view text);
+
+int64_t size(const NodeRef& root);
+int64_t newlineCount(const NodeRef& root);
+
+// Number of "\n" bytes in [0, offset).
+int64_t newlinesBefore(const NodeRef& root, int64_t offset);
+
+// The offset just after the n-th "\n" (n counted from 1); 0 for n <= 0; the size when there are fewer.
+int64_t offsetAfterNewline(const NodeRef& root, int64_t n);
+
+// The byte at offset (0 outside the text).
+char byteAt(const NodeRef& root, int64_t offset);
+
+// Copies [from, to) (clamped) into out, which must have room for to - from bytes; returns bytes copied.
+int64_t copyOut(const NodeRef& root, int64_t from, int64_t to, char* out);
+
+// Aborts with a message when the tree breaks one of its invariants (counts, fill, equal depth).
+void checkInvariants(const NodeRef& root);
+
+// Walks the leaves of a tree in order, forwards or backwards, without copying text. It keeps a reference
+// to the root, so the text it walks stays alive.
+class ChunkCursor {
+ public:
+  ChunkCursor() = default;
+  // Positions the cursor on the chunk that holds offset (the last chunk for offset == size).
+  ChunkCursor(NodeRef root, int64_t offset);
+  bool valid() const { return leaf_ != nullptr; }
+  std::string_view chunk() const;
+  int64_t chunkStart() const { return start_; }
+  bool next();
+  bool prev();
+
+ private:
+  struct Step {
+    const Inner* node;
+    int index;
+  };
+  NodeRef root_;
+  std::vector<Step> path_;  // inner nodes from the root down; empty for an empty tree
+  const Leaf* leaf_ = nullptr;
+  int64_t start_ = 0;
+  void descend(const Node* n, bool first);
+};
+
+}  // namespace textbuf::rope
