@@ -32,8 +32,13 @@ struct FontSetup {
 
 namespace fonts {
 
-// Finds the font file of a family through fontconfig; nullopt when the match is another family.
-std::optional<std::string> findFontFile(std::string_view family);
+struct FontFile {
+  std::string path;
+  int index = 0;  // face index inside a collection (.ttc)
+};
+
+// Finds the font file of a family through fontconfig; nullopt when the best match is another family.
+std::optional<FontFile> findFontFile(std::string_view family);
 
 // Replaces the setup and builds the atlas at once. Fails when no UI font file can be found.
 util::Status configure(const FontSetup& setup);

@@ -1,0 +1,249 @@
+// The host's run loop. Each pass sleeps in SDL_WaitEventTimeout until an event, a post (which pushes
+// a wake event), the next timer or the next animation frame; then it routes the events by window id,
+// runs posted closures and due timers, rebuilds the font atlas if a frame asked for it, and draws
+// every window when something changed: input (plus framesAfterInput more frames so hover and press
+// states settle), a post, a timer, a window event or requestFrame.
+#include <SDL.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "ui/fonts.h"
+#include "ui/loop.h"
+#include "ui/loop_control.h"
+#include "ui/window_state.h"
+#include "util/log.h"
+
+namespace ui {
+namespace {
+
+using namespace std::chrono;
+
+// Animation frames are paced to about 60 per second when nothing else wakes the loop.
+constexpr milliseconds kAnimationInterval{16};
+
+struct LoopState {
+  HostOptions options;
+  uint32_t wakeEvent = 0;
+  bool running = false;
+  int exitCode = 0;
+  int framesLeft = 0;
+  bool animationFrame = false;  // requestFrame was called; drawn at the paced time
+  steady_clock::time_point lastFrame;
+  std::function<Decision()> quitHandler;
+  std::function<void()> willQuitHandler;
+};
+
+LoopState& ls() {
+  static LoopState s;
+  return s;
+}
+
+uint32_t eventWindowId(const SDL_Event& ev) {
+  switch (ev.type) {
+    case SDL_WINDOWEVENT: return ev.window.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return ev.key.windowID;
+    case SDL_TEXTEDITING: return ev.edit.windowID;
+    case SDL_TEXTINPUT: return ev.text.windowID;
+    case SDL_MOUSEMOTION: return ev.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return ev.button.windowID;
+    case SDL_MOUSEWHEEL: return ev.wheel.windowID;
+    case SDL_DROPFILE:
+    case SDL_DROPTEXT:
+    case SDL_DROPBEGIN:
+    case SDL_DROPCOMPLETE: return ev.drop.windowID;
+    default: return 0;
+  }
+}
+
+bool isInput(const SDL_Event& ev) {
+  switch (ev.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTEDITING:
+    case SDL_TEXTINPUT:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL: return true;
+    default: return false;
+  }
+}
+
+void wantFrames(int n) { ls().framesLeft = std::max(ls().framesLeft, n); }
+
+void handleEvent(const SDL_Event& ev) {
+  LoopState& s = ls();
+  if (ev.type == s.wakeEvent) {
+    wantFrames(1);
+    return;
+  }
+  if (ev.type == SDL_QUIT) {
+    requestQuit();
+    return;
+  }
+  uint32_t wid = eventWindowId(ev);
+  if (!wid) {
+    if (ev.type == SDL_CLIPBOARDUPDATE || ev.type == SDL_RENDER_TARGETS_RESET) wantFrames(1);
+    return;
+  }
+  hostimpl::Window* w = hostimpl::findWindowBySdl(wid);
+  if (!w || w->closing) return;
+  hostimpl::handleWindowEvent(*w, ev);
+  wantFrames(isInput(ev) ? 1 + s.options.framesAfterInput : 1);
+}
+
+// How long the loop may sleep: -1 for "until an event".
+int sleepMs() {
+  LoopState& s = ls();
+  if (s.framesLeft > 0) return 0;
+  int wait = -1;
+  auto now = loop::now();
+  if (auto due = loop::nextTimerDue()) {
+    auto ms = duration_cast<milliseconds>(*due - now).count();
+    if (*due - now > duration_cast<steady_clock::duration>(milliseconds(ms))) ++ms;  // round up
+    wait = static_cast<int>(std::clamp<long long>(ms, 0, INT32_MAX));
+  }
+  if (s.animationFrame) {
+    auto left = duration_cast<milliseconds>(s.lastFrame + kAnimationInterval - steady_clock::now()).count();
+    int ms = static_cast<int>(std::max<long long>(left, 0));
+    wait = wait < 0 ? ms : std::min(wait, ms);
+  }
+  return wait;
+}
+
+void destroyClosed() {
+  auto& windows = hostimpl::registry().windows;
+  for (auto it = windows.begin(); it != windows.end();) {
+    if ((*it)->closing) {
+      bool wasMain = (*it)->id == hostimpl::registry().main;
+      hostimpl::destroyWindow(**it);
+      it = windows.erase(it);
+      // One workbench window per process: closing it ends the loop.
+      if (wasMain) ls().running = false;
+    } else {
+      ++it;
+    }
+  }
+  if (windows.empty()) ls().running = false;
+}
+
+void drawAll() {
+  LoopState& s = ls();
+  for (auto& w : hostimpl::registry().windows)
+    if (!w->closing) hostimpl::drawWindow(*w);
+  s.lastFrame = steady_clock::now();
+  s.animationFrame = false;
+  if (s.framesLeft > 0) --s.framesLeft;
+}
+
+void runLoop() {
+  LoopState& s = ls();
+  s.framesLeft = 1;
+  while (s.running) {
+    int wait = sleepMs();
+    SDL_Event ev;
+    bool got;
+    if (wait == 0)
+      got = SDL_PollEvent(&ev) == 1;
+    else if (wait < 0)
+      got = SDL_WaitEvent(&ev) == 1;
+    else
+      got = SDL_WaitEventTimeout(&ev, wait) == 1;
+    if (got) {
+      handleEvent(ev);
+      while (SDL_PollEvent(&ev)) handleEvent(ev);
+    }
+    if (loop::drainPosts() > 0) wantFrames(1);
+    if (loop::runDueTimers() > 0) wantFrames(1);
+    // An animation asks again from every frame it draws; it is paced instead of spinning.
+    if (loop::takeFrameRequest()) s.animationFrame = true;
+    if (s.animationFrame && steady_clock::now() >= s.lastFrame + kAnimationInterval) wantFrames(1);
+    // Between frames: the only place the atlas may change.
+    fonts::rebuildIfNeeded();
+    destroyClosed();
+    if (!s.running) break;
+    if (s.framesLeft > 0) drawAll();
+    destroyClosed();
+  }
+}
+
+}  // namespace
+
+int run(const HostOptions& options, const std::function<void()>& onReady) {
+  LoopState& s = ls();
+  s.options = options;
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");  // window closes go to their handlers first
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    util::logf("SDL_Init: %s", SDL_GetError());
+    return 1;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+
+  s.wakeEvent = SDL_RegisterEvents(1);
+  uint32_t wakeType = s.wakeEvent;
+  loop::start({.wake =
+                   [wakeType] {
+                     SDL_Event e{};
+                     e.type = wakeType;
+                     SDL_PushEvent(&e);  // thread-safe; wakes SDL_WaitEvent
+                   },
+               .clock = {}});
+  if (!fonts::atlas()) {
+    if (auto st = fonts::configure(options.fonts); !st) {
+      util::logf("%s", st.error());
+      SDL_Quit();
+      return 1;
+    }
+  }
+  s.running = true;
+  s.exitCode = 0;
+  if (onReady) onReady();
+  if (hostimpl::registry().windows.empty()) s.running = false;
+  runLoop();
+
+  // Shutdown: waits in flight are cancelled first, so a will-quit handler that joins workers
+  // cannot deadlock on one blocked in postAndWait.
+  loop::beginShutdown();
+  if (s.willQuitHandler) {
+    auto fn = std::move(s.willQuitHandler);
+    s.willQuitHandler = nullptr;
+    fn();
+  }
+  auto& windows = hostimpl::registry().windows;
+  for (auto& w : windows) hostimpl::destroyWindow(*w);
+  windows.clear();
+  hostimpl::registry().main = {};
+  SDL_Quit();
+  return s.exitCode;
+}
+
+void setQuitHandler(std::function<Decision()> handler) { ls().quitHandler = std::move(handler); }
+
+void setWillQuitHandler(std::function<void()> handler) { ls().willQuitHandler = std::move(handler); }
+
+void requestQuit() {
+  LoopState& s = ls();
+  if (s.quitHandler && s.quitHandler() == Decision::Refuse) return;
+  s.running = false;
+}
+
+void exitLoop(int code) {
+  LoopState& s = ls();
+  s.exitCode = code;
+  s.running = false;
+}
+
+}  // namespace ui

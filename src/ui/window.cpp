@@ -1,0 +1,286 @@
+// The host's OS windows: creation with an OpenGL 3 context and an ImGui context on the shared atlas,
+// the custom title bar through SDL_SetWindowHitTest, per-window drawing and the window operations.
+#include <SDL_opengl.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+#include <algorithm>
+#include <string>
+
+#include "ui/fonts.h"
+#include "ui/host_context.h"
+#include "ui/loop.h"
+#include "ui/window_state.h"
+#include "util/log.h"
+
+namespace ui {
+namespace hostimpl {
+namespace {
+
+// GLSL of an OpenGL 3.0 context, the oldest the backend's shaders accept with a core profile.
+constexpr const char* kGlslVersion = "#version 130";
+constexpr uint32_t kDoubleClickMs = 500;
+
+SDL_HitTestResult hitTest(SDL_Window* win, const SDL_Point* pt, void* data) {
+  auto* w = static_cast<Window*>(data);
+  SDL_HitTestResult result = SDL_HITTEST_NORMAL;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(win, &width, &height);
+  Uint32 flags = SDL_GetWindowFlags(win);
+  bool edges = !(flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP));
+  int e = w->options.resizeEdge;
+  if (edges && e > 0) {
+    bool left = pt->x < e, right = pt->x >= width - e, top = pt->y < e, bottom = pt->y >= height - e;
+    if (top && left)
+      result = SDL_HITTEST_RESIZE_TOPLEFT;
+    else if (top && right)
+      result = SDL_HITTEST_RESIZE_TOPRIGHT;
+    else if (bottom && left)
+      result = SDL_HITTEST_RESIZE_BOTTOMLEFT;
+    else if (bottom && right)
+      result = SDL_HITTEST_RESIZE_BOTTOMRIGHT;
+    else if (top)
+      result = SDL_HITTEST_RESIZE_TOP;
+    else if (bottom)
+      result = SDL_HITTEST_RESIZE_BOTTOM;
+    else if (left)
+      result = SDL_HITTEST_RESIZE_LEFT;
+    else if (right)
+      result = SDL_HITTEST_RESIZE_RIGHT;
+  }
+  if (result == SDL_HITTEST_NORMAL) {
+    float x = static_cast<float>(pt->x), y = static_cast<float>(pt->y);
+    bool onButton = std::any_of(w->regions.buttons.begin(), w->regions.buttons.end(),
+                                [&](const Rect& r) { return r.contains(x, y); });
+    bool onDrag = std::any_of(w->regions.drag.begin(), w->regions.drag.end(),
+                              [&](const Rect& r) { return r.contains(x, y); });
+    if (onDrag && !onButton) result = SDL_HITTEST_DRAGGABLE;
+  }
+  w->lastHit = result;
+  return result;
+}
+
+void uploadFontTexture(Window& w) {
+  ImGui_ImplOpenGL3_DestroyFontsTexture();
+  ImGui_ImplOpenGL3_CreateFontsTexture();
+  w.fontTexture = ImGui::GetIO().Fonts->TexID;
+  w.fontBuild = fonts::buildCount();
+  hostctx::refreshFonts();
+}
+
+}  // namespace
+
+Registry& registry() {
+  static Registry r;
+  return r;
+}
+
+Window* findWindow(WindowId id) {
+  for (auto& w : registry().windows)
+    if (w->id == id && !w->closing) return w.get();
+  return nullptr;
+}
+
+Window* findWindowBySdl(uint32_t sdlId) {
+  for (auto& w : registry().windows)
+    if (w->id.value == sdlId) return w.get();
+  return nullptr;
+}
+
+util::Result<WindowId> createWindow(const WindowOptions& options, ViewFn view) {
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+  if (options.titleBar == TitleBar::Custom) flags |= SDL_WINDOW_BORDERLESS;
+  auto w = std::make_unique<Window>();
+  w->options = options;
+  w->view = std::move(view);
+  w->sdl = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            std::max(options.width, 1), std::max(options.height, 1), flags);
+  if (!w->sdl) return util::fail(std::string("SDL_CreateWindow: ") + SDL_GetError());
+  w->gl = SDL_GL_CreateContext(w->sdl);
+  if (!w->gl) {
+    std::string err = std::string("SDL_GL_CreateContext: ") + SDL_GetError();
+    SDL_DestroyWindow(w->sdl);
+    return util::fail(err);
+  }
+  SDL_GL_MakeCurrent(w->sdl, w->gl);
+  // Only the main window waits for vertical sync, so two windows drawing in one pass do not halve
+  // the frame rate.
+  SDL_GL_SetSwapInterval(registry().windows.empty() ? 1 : 0);
+  if (options.minWidth > 0 && options.minHeight > 0)
+    SDL_SetWindowMinimumSize(w->sdl, options.minWidth, options.minHeight);
+  w->id = WindowId{SDL_GetWindowID(w->sdl)};
+  if (options.titleBar == TitleBar::Custom && SDL_SetWindowHitTest(w->sdl, hitTest, w.get()) != 0)
+    util::logf("SDL_SetWindowHitTest: %s", SDL_GetError());
+
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  w->ctx = hostctx::create();
+  ImGui_ImplSDL2_InitForOpenGL(w->sdl, w->gl);
+  ImGui_ImplOpenGL3_Init(kGlslVersion);
+  ImGui_ImplOpenGL3_CreateDeviceObjects();
+  w->fontTexture = ImGui::GetIO().Fonts->TexID;
+  w->fontBuild = fonts::buildCount();
+  ImGui::SetCurrentContext(previous);
+
+  SDL_ShowWindow(w->sdl);
+  WindowId id = w->id;
+  Registry& r = registry();
+  if (!r.main) r.main = id;
+  r.windows.push_back(std::move(w));
+  return id;
+}
+
+void destroyWindow(Window& w) {
+  SDL_GL_MakeCurrent(w.sdl, w.gl);
+  ImGui::SetCurrentContext(w.ctx);
+  ImGui_ImplOpenGL3_Shutdown();
+  ImGui_ImplSDL2_Shutdown();
+  ImGui::DestroyContext(w.ctx);  // the atlas belongs to ui::fonts and survives
+  ImGui::SetCurrentContext(nullptr);
+  w.ctx = nullptr;
+  SDL_GL_DeleteContext(w.gl);
+  SDL_DestroyWindow(w.sdl);
+  w.gl = nullptr;
+  w.sdl = nullptr;
+}
+
+void drawWindow(Window& w) {
+  Registry& r = registry();
+  SDL_GL_MakeCurrent(w.sdl, w.gl);
+  ImGui::SetCurrentContext(w.ctx);
+  if (w.fontBuild != fonts::buildCount()) uploadFontTexture(w);
+  ImGui_ImplOpenGL3_NewFrame();
+  // The atlas is shared: each context draws with its own texture of it.
+  ImGui::GetIO().Fonts->SetTexID(w.fontTexture);
+  ImGui_ImplSDL2_NewFrame();
+  w.regions = {};
+  r.current = w.id;
+  r.inFrame = true;
+  ImGui::NewFrame();
+  hostctx::drawRoot(w.view);
+  ImGui::Render();
+  r.inFrame = false;
+  r.current = {};
+  const ImGuiIO& io = ImGui::GetIO();
+  glViewport(0, 0, static_cast<int>(io.DisplaySize.x * io.DisplayFramebufferScale.x),
+             static_cast<int>(io.DisplaySize.y * io.DisplayFramebufferScale.y));
+  ImVec4 bg = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
+  glClearColor(bg.x, bg.y, bg.z, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  SDL_GL_SwapWindow(w.sdl);
+}
+
+void handleWindowEvent(Window& w, const SDL_Event& ev) {
+  ImGui::SetCurrentContext(w.ctx);
+  ImGui_ImplSDL2_ProcessEvent(&ev);
+  if (ev.type != SDL_WINDOWEVENT) return;
+  switch (ev.window.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      requestClose(w.id);
+      break;
+    case SDL_WINDOWEVENT_HIT_TEST:
+      // SDL reports presses on the title bar only by this event; two on the drag area in quick
+      // succession are a double click.
+      if (w.lastHit == SDL_HITTEST_DRAGGABLE) {
+        uint32_t now = SDL_GetTicks();
+        if (w.lastDragPressMs && now - w.lastDragPressMs < kDoubleClickMs) {
+          toggleMaximize(w.id);
+          w.lastDragPressMs = 0;
+        } else {
+          w.lastDragPressMs = now;
+        }
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace hostimpl
+
+using hostimpl::findWindow;
+using hostimpl::registry;
+
+util::Result<WindowId> openWindow(const WindowOptions& options, ViewFn view) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return util::fail("the UI host is not running");
+  return hostimpl::createWindow(options, std::move(view));
+}
+
+void closeWindow(WindowId id) {
+  if (auto* w = findWindow(id)) w->closing = true;
+}
+
+void requestClose(WindowId id) {
+  auto* w = findWindow(id);
+  if (!w) return;
+  if (w->closeHandler && w->closeHandler() == Decision::Refuse) return;
+  // The handler may have closed it already.
+  if ((w = findWindow(id))) w->closing = true;
+}
+
+bool isOpen(WindowId id) { return findWindow(id) != nullptr; }
+WindowId currentWindow() { return registry().current; }
+WindowId mainWindow() { return registry().main; }
+
+void setCloseHandler(WindowId id, std::function<Decision()> handler) {
+  if (auto* w = findWindow(id)) w->closeHandler = std::move(handler);
+}
+
+void setTitle(WindowId id, std::string_view title) {
+  if (auto* w = findWindow(id)) SDL_SetWindowTitle(w->sdl, std::string(title).c_str());
+}
+
+void raise(WindowId id) {
+  auto* w = findWindow(id);
+  if (!w) return;
+  if (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(w->sdl);
+  SDL_ShowWindow(w->sdl);
+  SDL_RaiseWindow(w->sdl);
+}
+
+void minimize(WindowId id) {
+  if (auto* w = findWindow(id)) SDL_MinimizeWindow(w->sdl);
+}
+
+void toggleMaximize(WindowId id) {
+  auto* w = findWindow(id);
+  if (!w) return;
+  if (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_MAXIMIZED)
+    SDL_RestoreWindow(w->sdl);
+  else
+    SDL_MaximizeWindow(w->sdl);
+  requestFrame();
+}
+
+bool isMaximized(WindowId id) {
+  auto* w = findWindow(id);
+  return w && (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_MAXIMIZED);
+}
+
+void setFullscreen(WindowId id, Fullscreen mode) {
+  if (auto* w = findWindow(id)) {
+    SDL_SetWindowFullscreen(w->sdl, mode == Fullscreen::On ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    requestFrame();
+  }
+}
+
+bool isFullscreen(WindowId id) {
+  auto* w = findWindow(id);
+  return w && (SDL_GetWindowFlags(w->sdl) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP));
+}
+
+void setUnsaved(WindowId id, Unsaved mark) {
+  if (auto* w = findWindow(id)) w->unsaved = mark;
+}
+
+bool isUnsaved(WindowId id) {
+  auto* w = findWindow(id);
+  return w && w->unsaved == Unsaved::Yes;
+}
+
+void reportTitleBar(TitleBarRegions regions) {
+  if (auto* w = findWindow(registry().current)) w->regions = std::move(regions);
+}
+
+}  // namespace ui
