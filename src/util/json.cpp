@@ -1,0 +1,110 @@
+#include "util/json.h"
+
+#include <cmath>
+
+#include "util/utf8.h"
+
+namespace util {
+
+namespace {
+
+// The deepest nesting of arrays and objects, counted outside strings, stopping once over `limit`.
+int nestingDepth(std::string_view text, int limit) {
+  int depth = 0, deepest = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > deepest && (deepest = depth) > limit) return deepest;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+template <class J>
+Result<J> parseAny(std::string_view text) {
+  if (nestingDepth(text, kMaxJsonDepth) > kMaxJsonDepth) return fail("json: nesting too deep");
+  std::string cleaned;
+  if (!utf8::isValid(text)) {
+    cleaned = utf8::sanitize(text);
+    text = cleaned;
+  }
+  try {
+    return J::parse(text);
+  } catch (const std::exception& e) {
+    return fail(std::string("json: ") + e.what());
+  }
+}
+
+template <class J>
+std::string dumpAny(const J& j, int indent) {
+  try {
+    return j.dump(indent < 0 ? -1 : indent, ' ', false, nlohmann::detail::error_handler_t::replace);
+  } catch (const std::exception&) {
+    // Only reachable through a value nlohmann cannot print at all; null keeps the output valid.
+    return "null";
+  }
+}
+
+template <class J>
+const J* findAny(const J& j, std::string_view key) {
+  if (!j.is_object()) return nullptr;
+  auto it = j.find(key);
+  return it == j.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+Result<json> parseJson(std::string_view text) { return parseAny<json>(text); }
+Result<ordered_json> parseOrderedJson(std::string_view text) { return parseAny<ordered_json>(text); }
+
+std::string dumpJson(const json& j, int indent) { return dumpAny(j, indent); }
+std::string dumpJson(const ordered_json& j, int indent) { return dumpAny(j, indent); }
+
+const json* findMember(const json& j, std::string_view key) { return findAny(j, key); }
+const ordered_json* findMember(const ordered_json& j, std::string_view key) { return findAny(j, key); }
+
+std::string stringOr(const json& j, std::string_view key, std::string_view def) {
+  const json* m = findMember(j, key);
+  return m != nullptr && m->is_string() ? m->get_ref<const std::string&>() : std::string(def);
+}
+
+int64_t intOr(const json& j, std::string_view key, int64_t def) {
+  const json* m = findMember(j, key);
+  if (m == nullptr) return def;
+  if (m->is_number_integer() && !m->is_number_unsigned()) return m->get<int64_t>();
+  if (m->is_number_unsigned()) {
+    uint64_t u = m->get<uint64_t>();
+    return u <= static_cast<uint64_t>(INT64_MAX) ? static_cast<int64_t>(u) : def;
+  }
+  if (m->is_number_float()) {
+    double d = m->get<double>();
+    // 2^63 itself is out of range; every double below it converts exactly.
+    if (std::isfinite(d) && d == std::floor(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0) {
+      return static_cast<int64_t>(d);
+    }
+  }
+  return def;
+}
+
+double doubleOr(const json& j, std::string_view key, double def) {
+  const json* m = findMember(j, key);
+  return m != nullptr && m->is_number() ? m->get<double>() : def;
+}
+
+bool boolOr(const json& j, std::string_view key, bool def) {
+  const json* m = findMember(j, key);
+  return m != nullptr && m->is_boolean() ? m->get<bool>() : def;
+}
+
+}  // namespace util
