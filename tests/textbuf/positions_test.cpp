@@ -1,0 +1,183 @@
+// Offsets, lines and columns: multi-byte characters, surrogate pairs, invalid bytes, line ends and
+// out-of-range input, including characters cut by the rope's chunk edges.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ui/editor/model/buffer.h"
+
+namespace textbuf {
+namespace {
+
+// "ab\ncd": offset 4 is line 1, UTF-16 column 1; clamping at both ends.
+TEST(Positions, OffsetToLineAndColumnClamps) {
+  Buffer buf("ab\ncd");
+  const Snapshot& s = buf.current();
+  struct Case {
+    int64_t offset;
+    int64_t line, byteCol, utf16Col;
+  };
+  const Case cases[] = {{4, 1, 1, 1}, {2, 0, 2, 2}, {3, 1, 0, 0}, {99, 1, 2, 2}, {-5, 0, 0, 0}, {0, 0, 0, 0}};
+  for (const Case& c : cases) {
+    LineByteColumn b = s.toLineByteColumn(ByteOffset{c.offset});
+    LineUtf16Column u = s.toLineUtf16Column(ByteOffset{c.offset});
+    EXPECT_EQ(b.line.value, c.line) << c.offset;
+    EXPECT_EQ(b.column.value, c.byteCol) << c.offset;
+    EXPECT_EQ(u.line.value, c.line) << c.offset;
+    EXPECT_EQ(u.column.value, c.utf16Col) << c.offset;
+  }
+}
+
+// Line 0 "é😀x" (é: 2 bytes, 😀: 4 bytes, 2 UTF-16 units), line 1 "\xff\x80z" (two invalid bytes).
+TEST(Positions, ColumnsNeverSplitACharacter) {
+  Buffer buf("\xc3\xa9\xf0\x9f\x98\x80x\n\xff\x80z");
+  const Snapshot& s = buf.current();
+  struct Case {
+    int64_t offset;
+    int64_t line, byteCol, utf16Col;
+  };
+  const Case cases[] = {
+      {1, 0, 0, 0},  // inside é
+      {2, 0, 2, 1},  // start of 😀
+      {4, 0, 2, 1},  // inside 😀
+      {6, 0, 6, 3},  // x
+      {7, 0, 7, 4},  // line end
+      {9, 1, 1, 1},  // a lone continuation byte is a character of its own
+      {10, 1, 2, 2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(s.toLineByteColumn(ByteOffset{c.offset}), (LineByteColumn{LineIndex{c.line}, ByteColumn{c.byteCol}}))
+        << c.offset;
+    EXPECT_EQ(s.toLineUtf16Column(ByteOffset{c.offset}), (LineUtf16Column{LineIndex{c.line}, Utf16Column{c.utf16Col}}))
+        << c.offset;
+  }
+}
+
+TEST(Positions, ColumnToOffsetClamps) {
+  // Line 0: 😀 then x; line 1: "ab".
+  Buffer buf("\xf0\x9f\x98\x80x\nab");
+  const Snapshot& s = buf.current();
+  struct Case {
+    int64_t line, utf16Col, expected;
+  };
+  const Case utf16[] = {
+      {0, 0, 0}, {0, 1, 0},  // inside the surrogate pair: the character's own offset
+      {0, 2, 4}, {0, 3, 5}, {0, 9, 5},  // past the line end: the line end
+      {1, 1, 7}, {5, 0, 8},             // past the last line: the end of the text
+      {0, -3, 0}, {-1, 2, 0},
+  };
+  for (const Case& c : utf16) {
+    EXPECT_EQ(s.fromLineUtf16Column(LineUtf16Column{LineIndex{c.line}, Utf16Column{c.utf16Col}}).value, c.expected)
+        << c.line << ":" << c.utf16Col;
+  }
+  const Case bytes[] = {{0, 2, 0}, {0, 4, 4}, {0, 40, 5}, {1, 2, 8}, {2, 0, 8}};
+  for (const Case& c : bytes) {
+    EXPECT_EQ(s.fromLineByteColumn(LineByteColumn{LineIndex{c.line}, ByteColumn{c.utf16Col}}).value, c.expected)
+        << c.line << ":" << c.utf16Col;
+  }
+}
+
+TEST(Positions, LinesAndCharacterSteppingAtEdges) {
+  Buffer buf("a\n\n\xe4\xb8\xad\xff");
+  const Snapshot& s = buf.current();
+  EXPECT_EQ(s.lineCount(), 3);
+  EXPECT_EQ(s.lineText(LineIndex{1}), "");
+  EXPECT_EQ(s.lineText(LineIndex{2}), "\xe4\xb8\xad\xff");
+  EXPECT_EQ(s.lineEnd(LineIndex{0}).value, 1);
+  EXPECT_EQ(s.lineStart(LineIndex{7}).value, 3);  // clamped to the last line
+  EXPECT_EQ(s.lineOf(ByteOffset{100}).value, 2);
+  // Forward: a, \n, \n, 中 (3 bytes), \xff, end; and back again.
+  std::vector<int64_t> forward;
+  for (ByteOffset o{0}; o < s.end(); o = s.nextChar(o)) forward.push_back(o.value);
+  EXPECT_EQ(forward, (std::vector<int64_t>{0, 1, 2, 3, 6}));
+  EXPECT_EQ(s.nextChar(ByteOffset{4}).value, 6);  // from inside 中
+  EXPECT_EQ(s.prevChar(ByteOffset{6}).value, 3);
+  EXPECT_EQ(s.prevChar(ByteOffset{7}).value, 6);
+  EXPECT_EQ(s.prevChar(ByteOffset{0}).value, 0);
+  EXPECT_EQ(s.charAt(ByteOffset{3}).codePoint, 0x4E2Du);
+  EXPECT_FALSE(s.charAt(ByteOffset{6}).valid);
+  EXPECT_EQ(s.charAt(ByteOffset{7}).length, 0);  // at the end
+  EXPECT_EQ(s.text(ByteOffset{5}, ByteOffset{1}), "");
+  EXPECT_EQ(s.text(ByteOffset{-3}, ByteOffset{2}), "a\n");
+}
+
+TEST(Positions, EmptyText) {
+  Buffer buf;
+  const Snapshot& s = buf.current();
+  EXPECT_EQ(s.lineCount(), 1);
+  EXPECT_EQ(s.lineText(LineIndex{0}), "");
+  EXPECT_EQ(s.toLineUtf16Column(ByteOffset{3}), (LineUtf16Column{}));
+  EXPECT_EQ(s.fromLineUtf16Column(LineUtf16Column{LineIndex{2}, Utf16Column{2}}).value, 0);
+  EXPECT_EQ(s.nextChar(ByteOffset{0}).value, 0);
+  EXPECT_FALSE(s.chunks(ByteOffset{0}).valid());
+}
+
+// UTF-16 column of every byte offset of a line, decoding the whole line in one piece (an offset
+// inside a character gets that character's column).
+std::vector<int64_t> naiveColumns(const std::string& line) {
+  std::vector<int64_t> cols(line.size() + 1);
+  int64_t units = 0;
+  size_t i = 0;
+  while (i < line.size()) {
+    DecodedChar c = decodeUtf8(std::string_view(line).substr(i));
+    for (int k = 0; k < c.length; ++k) cols[i + static_cast<size_t>(k)] = units;
+    units += utf16Units(c);
+    i += static_cast<size_t>(c.length);
+  }
+  cols[line.size()] = units;
+  return cols;
+}
+
+// One long line of mixed characters spans many chunks, so characters are cut by chunk edges; columns
+// must agree with decoding the line in one piece.
+TEST(Positions, LongLineAcrossChunkEdges) {
+  const char* pieces[] = {"a", "\xc3\xa9", "\xe4\xb8\xad", "\xf0\x9f\x98\x80", "\xff", "\xe2\x82"};
+  std::string line;
+  for (int i = 0; line.size() < 20000; ++i) line += pieces[(i * 7 + i / 3) % 6];
+  Buffer buf("x\n" + line + "\ny");
+  const Snapshot& s = buf.current();
+  ASSERT_GT(s.root()->bytes, rope::kLeafMax * 4);
+  std::vector<int64_t> cols = naiveColumns(line);
+  // Every offset near a chunk edge, and a sample of the rest.
+  std::vector<size_t> offsets;
+  for (size_t o = 0; o <= line.size(); o += 11) offsets.push_back(o);
+  rope::ChunkCursor cur = s.chunks(ByteOffset{0});
+  while (cur.next()) {
+    for (int64_t d = -4; d <= 4; ++d) {
+      int64_t o = cur.chunkStart() - 2 + d;
+      if (o >= 0 && o <= static_cast<int64_t>(line.size())) offsets.push_back(static_cast<size_t>(o));
+    }
+  }
+  for (size_t o : offsets) {
+    LineUtf16Column p = s.toLineUtf16Column(ByteOffset{static_cast<int64_t>(o + 2)});
+    ASSERT_EQ(p.line.value, 1);
+    ASSERT_EQ(p.column.value, cols[o]) << o;
+    ByteOffset back = s.fromLineUtf16Column(p);
+    ASSERT_EQ(back, s.snapToCharStart(ByteOffset{static_cast<int64_t>(o + 2)})) << o;
+  }
+}
+
+TEST(Positions, ChunkCursorWalksBothWays) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "row " + std::to_string(i) + "\n";
+  Buffer buf(text);
+  const Snapshot& s = buf.current();
+  rope::ChunkCursor cur = s.chunks(ByteOffset{0});
+  std::string forward;
+  do forward += cur.chunk();
+  while (cur.next());
+  EXPECT_EQ(forward, text);
+  std::string backward;
+  do backward.insert(0, cur.chunk());
+  while (cur.prev());
+  EXPECT_EQ(backward, text);
+  std::string part;
+  s.forEachChunk(ByteOffset{5000}, ByteOffset{9000}, [&](std::string_view c) {
+    part += c;
+    return true;
+  });
+  EXPECT_EQ(part, text.substr(5000, 4000));
+}
+
+}  // namespace
+}  // namespace textbuf
