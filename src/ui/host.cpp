@@ -4,10 +4,13 @@
 // every window when something changed: input (plus framesAfterInput more frames so hover and press
 // states settle), a post, a timer, a window event or requestFrame.
 #include <SDL.h>
+#include <SDL_opengl.h>
 #include <imgui.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 #include "ui/fonts.h"
 #include "ui/loop.h"
@@ -131,10 +134,24 @@ void destroyClosed() {
   if (windows.empty()) ls().running = false;
 }
 
+// With CORVO_REPORT_FIRST_FRAME set, the moment the first frame is on screen is printed as
+// "corvo-first-frame <steady clock nanoseconds>" for the start-up benchmark.
+void reportFirstFrame() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  if (!std::getenv("CORVO_REPORT_FIRST_FRAME")) return;
+  glFinish();
+  auto ns = duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+  std::printf("corvo-first-frame %lld\n", static_cast<long long>(ns));
+  std::fflush(stdout);
+}
+
 void drawAll() {
   LoopState& s = ls();
   for (auto& w : hostimpl::registry().windows)
     if (!w->closing) hostimpl::drawWindow(*w);
+  reportFirstFrame();
   s.lastFrame = steady_clock::now();
   s.animationFrame = false;
   if (s.framesLeft > 0) --s.framesLeft;

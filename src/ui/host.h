@@ -37,8 +37,8 @@ struct WindowOptions {
 
 // The regions of a custom title bar, reported by the view every frame (window coordinates).
 struct TitleBarRegions {
-  std::vector<Rect> drag;     // moves the window; a double click maximises or restores
-  std::vector<Rect> buttons;  // our own buttons inside the drag area: clicks reach the view
+  std::vector<Rect> drag{};     // moves the window; a double click maximises or restores
+  std::vector<Rect> buttons{};  // our own buttons inside the drag area: clicks reach the view
 };
 
 // Starts SDL, OpenGL and the fonts, calls onReady (which opens the windows), runs the loop until
@@ -46,7 +46,9 @@ struct TitleBarRegions {
 // tears everything down. Returns the exit code (1 when the host could not start; the reason is logged).
 int run(const HostOptions& options, const std::function<void()>& onReady);
 
-// Opens a window. The first window opened is the main window.
+// Opens a window. The first window opened is the main window; closing it ends the loop. The
+// environment variable CORVO_WINDOW_SIZE=WxH overrides the main window's size (screenshots,
+// benchmarks). The view runs inside a root ImGui window that fills the OS window, without padding.
 util::Result<WindowId> openWindow(const WindowOptions& options, ViewFn view);
 // Closes the window after the current frame, without asking its close handler.
 void closeWindow(WindowId id);

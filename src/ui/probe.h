@@ -13,15 +13,15 @@
 namespace ui::probe {
 
 struct Item {
-  std::string id;    // the widget's id (its ## label or a stable key)
-  std::string role;  // "button", "text", "checkbox", "input", "icon", "menuitem", "dialog", ...
-  std::string text;  // the visible text, if any
-  Rect rect;         // window coordinates
+  std::string id{};    // the widget's id (its ## label or a stable key)
+  std::string role{};  // "button", "text", "checkbox", "input", "icon", "menuitem", "dialog", ...
+  std::string text{};  // the visible text, if any
+  Rect rect{};         // window coordinates
   uint32_t fg = 0;   // text or icon colour (ImU32, IM_COL32 layout); 0 when none
   uint32_t bg = 0;   // background colour; 0 when none
   uint32_t border = 0;
   // Free-form state words a test may check ("checked", "disabled", "focused", "hovered").
-  std::string state;
+  std::string state{};
 };
 
 using Frame = std::vector<Item>;

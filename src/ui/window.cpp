@@ -6,6 +6,8 @@
 #include <imgui_impl_sdl.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "ui/fonts.h"
@@ -88,7 +90,20 @@ Window* findWindowBySdl(uint32_t sdlId) {
   return nullptr;
 }
 
-util::Result<WindowId> createWindow(const WindowOptions& options, ViewFn view) {
+util::Result<WindowId> createWindow(const WindowOptions& requested, ViewFn view) {
+  WindowOptions options = requested;
+  // tools/screenshot and the benchmarks fix the main window's size with CORVO_WINDOW_SIZE=WxH.
+  if (registry().windows.empty()) {
+    if (const char* size = std::getenv("CORVO_WINDOW_SIZE")) {
+      int w = 0, h = 0;
+      if (std::sscanf(size, "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 16384 && h <= 16384) {
+        options.width = w;
+        options.height = h;
+        options.minWidth = std::min(options.minWidth, w);
+        options.minHeight = std::min(options.minHeight, h);
+      }
+    }
+  }
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (options.titleBar == TitleBar::Custom) flags |= SDL_WINDOW_BORDERLESS;
   auto w = std::make_unique<Window>();
