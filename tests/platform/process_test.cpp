@@ -1,5 +1,7 @@
 #include "platform/process.h"
 
+#include "platform/support/temp_dir.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -43,26 +45,8 @@ bool waitGone(int pid) {
   return false;
 }
 
-class TempDir {
- public:
-  TempDir() {
-    path_ = std::filesystem::path(testing::TempDir()) /
-            ("corvo_proc_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  std::string str() const { return path_.string(); }
-  std::string script(const std::string& name, const std::string& body) const {
-    std::string p = (path_ / name).string();
-    std::ofstream(p) << "#!/bin/sh\n" << body << "\n";
-    ::chmod(p.c_str(), 0755);
-    return p;
-  }
-
- private:
-  static inline int counter_ = 0;
-  std::filesystem::path path_;
-};
+using testsupport::ScopedEnv;
+using testsupport::TempDir;
 
 TEST(Process, KillTreeEndsAChildThatIgnoresTermAndItsGrandchild) {
   // The grandchild inherits the ignored SIGTERM too, so only the group-wide SIGKILL ends both.
@@ -130,8 +114,8 @@ TEST(Process, NamesWithSeparatorsArePathsAndTheWorkingFolderIsNeverSearched) {
 }
 
 TEST(Process, EnvironmentIsMergedWithLaterEntriesWinning) {
-  ::setenv("CORVO_INHERITED", "kept", 1);
-  ::setenv("CORVO_OVERRIDDEN", "old", 1);
+  ScopedEnv inherited("CORVO_INHERITED", "kept");
+  ScopedEnv overridden("CORVO_OVERRIDDEN", "old");
   auto o = sh("echo \"$CORVO_INHERITED|$CORVO_OVERRIDDEN|$CORVO_NEW\"; pwd");
   o.env = {"CORVO_OVERRIDDEN=first", "CORVO_NEW=a=b", "CORVO_OVERRIDDEN=second", "not-an-entry"};
   o.cwd = "/";
