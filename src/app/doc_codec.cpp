@@ -1,0 +1,171 @@
+#include "app/doc_codec.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/utypes.h>
+
+#include <memory>
+
+#include "util/utf8.h"
+
+namespace app {
+namespace {
+
+constexpr char16_t kReplacement = 0xFFFD;
+
+struct ConverterClose {
+  void operator()(UConverter* c) const { ucnv_close(c); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterClose>;
+
+// A GB18030 converter that stops at the first unmappable or malformed sequence.
+Converter openGB18030() {
+  UErrorCode err = U_ZERO_ERROR;
+  Converter c(ucnv_open("GB18030", &err));
+  if (U_FAILURE(err)) return nullptr;
+  ucnv_setToUCallBack(c.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+  ucnv_setFromUCallBack(c.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+  if (U_FAILURE(err)) return nullptr;
+  return c;
+}
+
+// GB18030 to UTF-8. For a cut file the converter is not flushed, so a character split by the cut
+// stays pending in it and is dropped rather than reported as an error.
+std::optional<std::string> decodeGB18030(std::string_view bytes, ByteSpan span) {
+  Converter cnv = openGB18030();
+  if (!cnv) return std::nullopt;
+  // Every GB18030 byte sequence yields at most one UTF-16 unit per byte.
+  std::u16string units(bytes.size() + 1, u'\0');
+  UChar* target = reinterpret_cast<UChar*>(units.data());
+  UChar* const begin = target;
+  const char* source = bytes.data();
+  UErrorCode err = U_ZERO_ERROR;
+  ucnv_toUnicode(cnv.get(), &target, begin + units.size(), &source, bytes.data() + bytes.size(),
+                 nullptr, span == ByteSpan::Whole, &err);
+  if (U_FAILURE(err)) return std::nullopt;
+  size_t n = static_cast<size_t>(target - begin);
+  for (size_t i = 0; i < n; ++i) {
+    if (units[i] == kReplacement) return std::nullopt;
+  }
+  return util::utf8::fromUtf16(std::u16string_view(units.data(), n));
+}
+
+std::optional<std::string> encodeGB18030(std::string_view text) {
+  if (!util::utf8::isValid(text)) return std::nullopt;
+  Converter cnv = openGB18030();
+  if (!cnv) return std::nullopt;
+  std::u16string units = util::utf8::toUtf16(text);
+  // At most four bytes per UTF-16 unit.
+  std::string out(units.size() * 4 + 4, '\0');
+  char* target = out.data();
+  const UChar* source = reinterpret_cast<const UChar*>(units.data());
+  UErrorCode err = U_ZERO_ERROR;
+  ucnv_fromUnicode(cnv.get(), &target, out.data() + out.size(), &source, source + units.size(),
+                   nullptr, true, &err);
+  if (U_FAILURE(err)) return std::nullopt;
+  out.resize(static_cast<size_t>(target - out.data()));
+  return out;
+}
+
+std::string encodeUTF16(std::string_view text, ByteOrder order) {
+  std::u16string units = util::utf8::toUtf16(text);
+  std::string out;
+  out.reserve(2 + units.size() * 2);
+  out += order == ByteOrder::LittleEndian ? "\xff\xfe" : "\xfe\xff";
+  for (char16_t u : units) {
+    char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+    if (order == ByteOrder::LittleEndian) {
+      out += lo;
+      out += hi;
+    } else {
+      out += hi;
+      out += lo;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+size_t incompleteUTF8Tail(std::string_view s) {
+  // Look back over at most three bytes for the lead byte of the last sequence.
+  for (size_t back = 1; back <= 3 && back <= s.size(); ++back) {
+    auto c = static_cast<unsigned char>(s[s.size() - back]);
+    if ((c & 0xC0) == 0x80) continue;  // a continuation byte: keep looking
+    size_t need = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (need == 0 || need <= back) return 0;  // ASCII, a malformed lead, or a complete sequence
+    if (back >= 2) {
+      // The second byte must be one that can follow this lead, or the tail is simply malformed.
+      auto c1 = static_cast<unsigned char>(s[s.size() - back + 1]);
+      unsigned char lo = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
+      unsigned char hi = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
+      if (c1 < lo || c1 > hi) return 0;
+    }
+    return back;
+  }
+  return 0;
+}
+
+std::optional<Decoded> decodeFile(std::string_view bytes, ByteSpan span) {
+  const bool cut = span == ByteSpan::Cut;
+  if (bytes.starts_with("\xef\xbb\xbf")) {
+    std::string_view rest = bytes.substr(3);
+    if (cut) rest.remove_suffix(incompleteUTF8Tail(rest));
+    return Decoded{std::string(rest), fileEncoding::encUTF8BOM};
+  }
+  if (bytes.starts_with("\xff\xfe") || bytes.starts_with("\xfe\xff")) {
+    const bool le = bytes[0] == '\xff';
+    std::string_view rest = bytes.substr(2);
+    if (cut) {
+      rest.remove_suffix(rest.size() % 2);
+      // A high surrogate as the last unit lost its partner to the cut.
+      if (rest.size() >= 2) {
+        unsigned char hi = static_cast<unsigned char>(rest[rest.size() - (le ? 1 : 2)]);
+        if (hi >= 0xD8 && hi <= 0xDB) rest.remove_suffix(2);
+      }
+    }
+    return Decoded{decodeUTF16(rest, le ? ByteOrder::LittleEndian : ByteOrder::BigEndian),
+                   le ? fileEncoding::encUTF16LE : fileEncoding::encUTF16BE};
+  }
+  std::string_view body = bytes;
+  if (cut) body.remove_suffix(incompleteUTF8Tail(body));
+  if (util::utf8::isValid(body)) return Decoded{std::string(body), fileEncoding::encUTF8};
+  if (auto gb = decodeGB18030(bytes, span)) return Decoded{std::move(*gb), fileEncoding::encGBK};
+  return std::nullopt;
+}
+
+std::string decodeUTF16(std::string_view bytes, ByteOrder order) {
+  size_t n = bytes.size() / 2;
+  std::u16string units(n, u'\0');
+  for (size_t i = 0; i < n; ++i) {
+    auto b0 = static_cast<unsigned char>(bytes[2 * i]), b1 = static_cast<unsigned char>(bytes[2 * i + 1]);
+    units[i] = static_cast<char16_t>(order == ByteOrder::LittleEndian ? (b1 << 8) | b0 : (b0 << 8) | b1);
+  }
+  return util::utf8::fromUtf16(units);
+}
+
+std::string encodeFile(std::string_view text, fileEncoding enc) {
+  switch (enc) {
+    case fileEncoding::encUTF8BOM: return "\xef\xbb\xbf" + std::string(text);
+    case fileEncoding::encUTF16LE: return encodeUTF16(text, ByteOrder::LittleEndian);
+    case fileEncoding::encUTF16BE: return encodeUTF16(text, ByteOrder::BigEndian);
+    case fileEncoding::encGBK:
+      if (auto gb = encodeGB18030(text)) return std::move(*gb);
+      return std::string(text);
+    default: return std::string(text);
+  }
+}
+
+std::string withLineEnding(std::string_view text, LineEnding eol) {
+  if (eol == LineEnding::LF) return std::string(text);
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;  // taken with its '\n'
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace app

@@ -1,0 +1,32 @@
+#include "app/doc_read.h"
+
+#include "app/doc_detect.h"
+#include "platform/doc_file.h"
+
+namespace app {
+
+util::Result<DocFile> readDocFile(const std::string& path) {
+  auto st = platform::statFile(path);
+  if (!st) return util::fail(st.error());
+  if (st->type == platform::FileType::Directory) return util::fail(path + " 是一个目录");
+  if (st->type != platform::FileType::Regular) return util::fail(path + " 不是普通文件");
+
+  auto head = platform::readFileHead(path, kMaxDocBytes);
+  if (!head) return util::fail(head.error());
+  DocFile f;
+  f.bytes = std::move(head->bytes);
+  f.size = head->size;
+  f.truncated = head->truncated;
+  Detected d = detectFile(path, f.bytes);
+  f.kind = d.kind;
+  f.fmtKey = d.fmtKey;
+  return f;
+}
+
+util::Result<Decoded> decodeDocFile(const DocFile& file) {
+  auto d = decodeFile(file.bytes, file.truncated ? ByteSpan::Cut : ByteSpan::Whole);
+  if (!d) return util::fail(std::string(kUnknownEncoding));
+  return std::move(*d);
+}
+
+}  // namespace app

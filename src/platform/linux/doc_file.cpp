@@ -1,0 +1,263 @@
+// Linux implementation of platform/doc_file.h on POSIX descriptors.
+#include "platform/doc_file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+
+namespace platform {
+namespace {
+
+std::string sysError(std::string_view op, const std::string& path, int err) {
+  std::string m(op);
+  m += ' ';
+  m += path;
+  m += ": ";
+  m += strerror(err);
+  return m;
+}
+
+util::Error fail(std::string_view op, const std::string& path, int err = errno) {
+  return util::fail(sysError(op, path, err));
+}
+
+// Closes a descriptor on every path out of a function.
+struct Fd {
+  int fd = -1;
+  explicit Fd(int f) : fd(f) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() { reset(); }
+  int reset() {
+    int r = 0;
+    if (fd >= 0) r = ::close(fd);
+    fd = -1;
+    return r;
+  }
+};
+
+int64_t mtimeOf(const struct stat& st) {
+  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+FileType typeOf(mode_t m) {
+  return S_ISREG(m) ? FileType::Regular : S_ISDIR(m) ? FileType::Directory : FileType::Other;
+}
+
+// Writes all of `data` at `offset`; returns 0 or the errno of the failing call.
+int writeAllAt(int fd, std::string_view data, off_t offset) {
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::pwrite(fd, data.data() + done, data.size() - done, offset + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return EIO;
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+// Reads the whole file behind `fd` from offset 0 (used for the in-place backup).
+int readAll(int fd, std::string& out) {
+  out.clear();
+  char buf[1 << 16];
+  off_t off = 0;
+  for (;;) {
+    ssize_t n = ::pread(fd, buf, sizeof buf, off);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return 0;
+    out.append(buf, static_cast<size_t>(n));
+    off += n;
+  }
+}
+
+std::string folderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string baseOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void syncFolder(const std::string& folder) {
+  int d = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (d >= 0) {
+    ::fsync(d);  // best effort: the rename is already visible
+    ::close(d);
+  }
+}
+
+util::Result<ReplaceMethod> createNew(const std::string& path, std::string_view bytes) {
+  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644));
+  if (fd.fd < 0) return fail("open", path);
+  int err = writeAllAt(fd.fd, bytes, 0);
+  if (err == 0 && ::fsync(fd.fd) != 0) err = errno;
+  if (err == 0 && fd.reset() != 0) err = errno;
+  if (err != 0) {
+    ::unlink(path.c_str());  // nothing was there before; leave nothing half-written
+    return fail("write", path, err);
+  }
+  return ReplaceMethod::Created;
+}
+
+// Rewrites the file in place: the space is reserved first where the file system can, and the old
+// content is kept in memory and written back if anything fails on the way.
+util::Result<ReplaceMethod> rewriteInPlace(const std::string& path, std::string_view bytes) {
+  struct stat target {};
+  if (::stat(path.c_str(), &target) != 0) return fail("stat", path);
+  if (!S_ISREG(target.st_mode)) return util::fail("write " + path + ": not a regular file");
+  Fd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (fd.fd < 0) return fail("open", path);
+  struct stat st {};
+  if (::fstat(fd.fd, &st) != 0) return fail("stat", path);
+  if (!S_ISREG(st.st_mode)) return util::fail(path + ": not a regular file");
+  std::string old;
+  if (int err = readAll(fd.fd, old)) return fail("read", path, err);
+
+  if (bytes.size() > old.size()) {
+    int r = ::fallocate(fd.fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size()));
+    if (r != 0 && errno != EOPNOTSUPP && errno != ENOSYS) return fail("write", path);
+  }
+  int err = writeAllAt(fd.fd, bytes, 0);
+  if (err == 0 && ::ftruncate(fd.fd, static_cast<off_t>(bytes.size())) != 0) err = errno;
+  if (err == 0 && ::fsync(fd.fd) != 0) err = errno;
+  if (err == 0) {
+    if (fd.reset() != 0) return fail("close", path);
+    return ReplaceMethod::InPlace;
+  }
+  // Put the old content back; it fitted before, so its blocks are still ours.
+  int back = writeAllAt(fd.fd, old, 0);
+  if (back == 0 && ::ftruncate(fd.fd, static_cast<off_t>(old.size())) != 0) back = errno;
+  if (back == 0) ::fsync(fd.fd);
+  std::string msg = sysError("write", path, err);
+  if (back != 0) msg += "; restoring the old content failed: " + std::string(strerror(back));
+  return util::fail(msg);
+}
+
+enum class Attempt { Done, Unsuitable };
+
+// Writes a temporary file beside `path` with the old file's owner and mode and renames it over.
+// Unsuitable when the temporary file cannot be made identical (then the caller writes in place).
+util::Result<Attempt> replaceByRename(const std::string& path, const struct stat& old,
+                                      std::string_view bytes) {
+  std::string tmp = folderOf(path) + "/." + baseOf(path) + ".corvo-XXXXXX";
+  int raw = ::mkostemp(tmp.data(), O_CLOEXEC);
+  if (raw < 0) return Attempt::Unsuitable;  // e.g. a read-only folder holding a writable file
+  Fd fd(raw);
+  bool keep = false;
+  struct Cleanup {
+    const std::string& p;
+    bool& keep;
+    ~Cleanup() {
+      if (!keep) ::unlink(p.c_str());
+    }
+  } cleanup{tmp, keep};
+
+  struct stat mine {};
+  if (::fstat(fd.fd, &mine) != 0) return Attempt::Unsuitable;
+  if ((mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) &&
+      ::fchown(fd.fd, old.st_uid, old.st_gid) != 0) {
+    return Attempt::Unsuitable;
+  }
+  if (::fchmod(fd.fd, old.st_mode & 07777) != 0) return Attempt::Unsuitable;
+
+  int err = writeAllAt(fd.fd, bytes, 0);
+  if (err == 0 && ::fsync(fd.fd) != 0) err = errno;
+  if (err == 0 && fd.reset() != 0) err = errno;
+  if (err != 0) return fail("write", path, err);
+  if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("rename", path);
+  keep = true;
+  syncFolder(folderOf(path));
+  return Attempt::Done;
+}
+
+}  // namespace
+
+util::Result<FileStat> statFile(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return fail("stat", path);
+  return FileStat{typeOf(st.st_mode), static_cast<int64_t>(st.st_size), mtimeOf(st)};
+}
+
+util::Result<FileHead> readFileHead(const std::string& path, size_t limit) {
+  // The query comes first so that a device is never opened (opening some has side effects), and the
+  // descriptor is opened non-blocking and checked again in case the path changed in between.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return fail("stat", path);
+  if (S_ISDIR(st.st_mode)) return util::fail("read " + path + ": is a directory");
+  if (!S_ISREG(st.st_mode)) return util::fail("read " + path + ": not a regular file");
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (fd.fd < 0) return fail("open", path);
+  if (::fstat(fd.fd, &st) != 0) return fail("stat", path);
+  if (!S_ISREG(st.st_mode)) return util::fail("read " + path + ": not a regular file");
+
+  FileHead head;
+  head.size = static_cast<int64_t>(st.st_size);
+  size_t want = std::min(limit, static_cast<size_t>(st.st_size));
+  head.bytes.resize(want);
+  size_t got = 0;
+  // The file may grow or shrink while it is read: read up to the limit or the end, whichever first.
+  for (;;) {
+    if (got == head.bytes.size()) {
+      if (got >= limit) break;
+      head.bytes.resize(std::min(limit, got + (size_t{1} << 16)));
+    }
+    ssize_t n = ::read(fd.fd, head.bytes.data() + got, head.bytes.size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail("read", path);
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  head.bytes.resize(got);
+  if (got >= limit) {
+    char probe;
+    ssize_t n;
+    do {
+      n = ::read(fd.fd, &probe, 1);
+    } while (n < 0 && errno == EINTR);
+    head.truncated = n > 0 || head.size > static_cast<int64_t>(limit);
+  }
+  return head;
+}
+
+util::Result<ReplaceMethod> replaceFile(const std::string& path, std::string_view bytes) {
+  struct stat lst {};
+  if (::lstat(path.c_str(), &lst) != 0) {
+    if (errno == ENOENT) return createNew(path, bytes);
+    return fail("stat", path);
+  }
+  if (S_ISDIR(lst.st_mode)) return util::fail("write " + path + ": is a directory");
+  // A symbolic link or a file with other names is rewritten in place, so every name keeps seeing it.
+  const bool plain = S_ISREG(lst.st_mode) && lst.st_nlink == 1;
+  if (plain) {
+    // Extended attributes (access lists, security labels) would not carry over to a new file.
+    ssize_t xattrs = ::listxattr(path.c_str(), nullptr, 0);
+    if (xattrs <= 0) {
+      auto r = replaceByRename(path, lst, bytes);
+      if (!r) return util::fail(r.error());
+      if (*r == Attempt::Done) return ReplaceMethod::Renamed;
+    }
+  } else if (!S_ISLNK(lst.st_mode) && !S_ISREG(lst.st_mode)) {
+    return util::fail("write " + path + ": not a regular file");
+  }
+  return rewriteInPlace(path, bytes);
+}
+
+}  // namespace platform
