@@ -23,7 +23,6 @@ LogState& state() {
   return *s;
 }
 
-// Needs the log mutex: std::localtime shares one buffer.
 std::string stamp() {
   using namespace std::chrono;
   auto now = system_clock::now();
@@ -31,9 +30,14 @@ std::string stamp() {
   auto micros = duration_cast<microseconds>(now.time_since_epoch()).count() % 1000000;
   if (micros < 0) micros += 1000000;
   char buf[64];
-  std::tm* tm = std::localtime(&secs);
-  if (tm == nullptr) return "0000/00/00 00:00:00.000000";
-  size_t n = std::strftime(buf, sizeof buf, "%Y/%m/%d %H:%M:%S", tm);
+  std::tm tm{};
+#if defined(_WIN32)
+  bool ok = localtime_s(&tm, &secs) == 0;
+#else
+  bool ok = localtime_r(&secs, &tm) != nullptr;
+#endif
+  if (!ok) return "0000/00/00 00:00:00.000000";
+  size_t n = std::strftime(buf, sizeof buf, "%Y/%m/%d %H:%M:%S", &tm);
   std::snprintf(buf + n, sizeof buf - n, ".%06lld", static_cast<long long>(micros));
   return buf;
 }

@@ -149,7 +149,10 @@ class LinuxProcess final : public Process {
         std::lock_guard lock(mu_);
         if (!status_) reapLocked(WNOHANG);
       }
-      if (groupGone()) return;
+      if (groupGone()) {
+        markGroupGone();
+        return;
+      }
       std::this_thread::sleep_for(milliseconds(5));
     }
     signalGroup(SIGKILL);
@@ -192,19 +195,27 @@ class LinuxProcess final : public Process {
 
   void signalGroup(int sig) {
     // The group outlives its leader while grandchildren run, so it is signalled even after the
-    // leader has been reaped; the leader itself only while it has not been.
-    ::kill(-pid_, sig);
+    // leader has been reaped; the leader itself only while it has not been. Once the leader is
+    // reaped and the group seen empty, its number may be reused by others and is left alone.
     std::lock_guard lock(mu_);
+    if (groupDone_) return;
+    ::kill(-pid_, sig);
     if (!status_) ::kill(pid_, sig);
   }
 
   bool groupGone() const { return ::kill(-pid_, 0) < 0 && errno == ESRCH; }
+
+  void markGroupGone() {
+    std::lock_guard lock(mu_);
+    if (status_) groupDone_ = true;
+  }
 
   const pid_t pid_;
   int pidfd_;
   int in_, out_, err_;
   std::mutex mu_;
   std::optional<ExitStatus> status_;
+  bool groupDone_ = false;
 };
 
 std::vector<std::string> mergedEnv(const std::vector<std::string>& extra) {
@@ -240,14 +251,13 @@ struct ChildError {
   ::_exit(127);
 }
 
-void closeFrom(int lo, int hi) {
+// Runs in the forked child: `maxFd` is computed before the fork.
+void closeFrom(int lo, int hi, long maxFd) {
   if (lo > hi) return;
 #ifdef SYS_close_range
   if (::syscall(SYS_close_range, static_cast<unsigned>(lo), static_cast<unsigned>(hi), 0u) == 0) return;
 #endif
-  long max = ::sysconf(_SC_OPEN_MAX);
-  if (max < 0 || max > 65536) max = 65536;
-  for (long fd = lo; fd <= hi && fd < max; ++fd) ::close(static_cast<int>(fd));
+  for (long fd = lo; fd <= hi && fd < maxFd; ++fd) ::close(static_cast<int>(fd));
 }
 
 std::once_flag gSigpipeOnce;
@@ -349,6 +359,8 @@ util::Result<std::unique_ptr<Process>> spawn(const ProcessOptions& opts) {
   for (int i = 0; i < 3; ++i) childFd[i] = liftFd(childFd[i]);
   errPipe[1] = liftFd(errPipe[1]);
   const char* cwd = opts.cwd.empty() ? nullptr : opts.cwd.c_str();
+  long maxFd = ::sysconf(_SC_OPEN_MAX);
+  if (maxFd < 0 || maxFd > 65536) maxFd = 65536;
 
   pid_t pid = ::fork();
   if (pid < 0) {
@@ -373,8 +385,8 @@ util::Result<std::unique_ptr<Process>> spawn(const ProcessOptions& opts) {
     }
     if (cwd != nullptr && ::chdir(cwd) < 0) childFail(errPipe[1], 1);
     // Descriptors that some library opened without close-on-exec must not reach the child either.
-    closeFrom(3, errPipe[1] - 1);
-    closeFrom(errPipe[1] + 1, 0x7fffffff);
+    closeFrom(3, errPipe[1] - 1, maxFd);
+    closeFrom(errPipe[1] + 1, 0x7fffffff, maxFd);
     ::execve(exe.c_str(), argvp.data(), envp.data());
     childFail(errPipe[1], 0);
   }
