@@ -180,7 +180,8 @@ void runLoop() {
     if (loop::takeFrameRequest()) s.animationFrame = true;
     if (s.animationFrame && steady_clock::now() >= s.lastFrame + kAnimationInterval) wantFrames(1);
     // Between frames: the only place the atlas may change.
-    fonts::rebuildIfNeeded();
+    // A rebuilt atlas has glyphs the last frame drew as fallbacks: draw again.
+    if (fonts::rebuildIfNeeded()) wantFrames(1);
     destroyClosed();
     if (!s.running) break;
     if (s.framesLeft > 0) drawAll();

@@ -13,6 +13,7 @@
 #include "ui/fonts.h"
 #include "ui/host_context.h"
 #include "ui/loop.h"
+#include "ui/window_hittest.h"
 #include "ui/window_state.h"
 #include "util/log.h"
 
@@ -26,38 +27,26 @@ constexpr uint32_t kDoubleClickMs = 500;
 
 SDL_HitTestResult hitTest(SDL_Window* win, const SDL_Point* pt, void* data) {
   auto* w = static_cast<Window*>(data);
-  SDL_HitTestResult result = SDL_HITTEST_NORMAL;
   int width = 0, height = 0;
   SDL_GetWindowSize(win, &width, &height);
   Uint32 flags = SDL_GetWindowFlags(win);
-  bool edges = !(flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP));
-  int e = w->options.resizeEdge;
-  if (edges && e > 0) {
-    bool left = pt->x < e, right = pt->x >= width - e, top = pt->y < e, bottom = pt->y >= height - e;
-    if (top && left)
-      result = SDL_HITTEST_RESIZE_TOPLEFT;
-    else if (top && right)
-      result = SDL_HITTEST_RESIZE_TOPRIGHT;
-    else if (bottom && left)
-      result = SDL_HITTEST_RESIZE_BOTTOMLEFT;
-    else if (bottom && right)
-      result = SDL_HITTEST_RESIZE_BOTTOMRIGHT;
-    else if (top)
-      result = SDL_HITTEST_RESIZE_TOP;
-    else if (bottom)
-      result = SDL_HITTEST_RESIZE_BOTTOM;
-    else if (left)
-      result = SDL_HITTEST_RESIZE_LEFT;
-    else if (right)
-      result = SDL_HITTEST_RESIZE_RIGHT;
-  }
-  if (result == SDL_HITTEST_NORMAL) {
-    float x = static_cast<float>(pt->x), y = static_cast<float>(pt->y);
-    bool onButton = std::any_of(w->regions.buttons.begin(), w->regions.buttons.end(),
-                                [&](const Rect& r) { return r.contains(x, y); });
-    bool onDrag = std::any_of(w->regions.drag.begin(), w->regions.drag.end(),
-                              [&](const Rect& r) { return r.contains(x, y); });
-    if (onDrag && !onButton) result = SDL_HITTEST_DRAGGABLE;
+  Edges edges = (flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP))
+                    ? Edges::None
+                    : Edges::Resize;
+  Hit hit = classifyHit(static_cast<float>(pt->x), static_cast<float>(pt->y), static_cast<float>(width),
+                        static_cast<float>(height), w->options.resizeEdge, edges, w->regions);
+  SDL_HitTestResult result = SDL_HITTEST_NORMAL;
+  switch (hit) {
+    case Hit::Content: result = SDL_HITTEST_NORMAL; break;
+    case Hit::Drag: result = SDL_HITTEST_DRAGGABLE; break;
+    case Hit::Top: result = SDL_HITTEST_RESIZE_TOP; break;
+    case Hit::Bottom: result = SDL_HITTEST_RESIZE_BOTTOM; break;
+    case Hit::Left: result = SDL_HITTEST_RESIZE_LEFT; break;
+    case Hit::Right: result = SDL_HITTEST_RESIZE_RIGHT; break;
+    case Hit::TopLeft: result = SDL_HITTEST_RESIZE_TOPLEFT; break;
+    case Hit::TopRight: result = SDL_HITTEST_RESIZE_TOPRIGHT; break;
+    case Hit::BottomLeft: result = SDL_HITTEST_RESIZE_BOTTOMLEFT; break;
+    case Hit::BottomRight: result = SDL_HITTEST_RESIZE_BOTTOMRIGHT; break;
   }
   w->lastHit = result;
   return result;
