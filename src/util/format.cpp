@@ -51,8 +51,11 @@ void pad(std::string& out, std::string_view body, const Spec& sp, bool numeric) 
     out.append(body);
     out.append(fill, ' ');
   } else if (sp.zero && numeric) {
-    // Zeros go after the sign.
+    // Zeros go after the sign and a "0x" prefix.
     size_t signLen = (!body.empty() && (body[0] == '-' || body[0] == '+' || body[0] == ' ')) ? 1 : 0;
+    if (body.size() >= signLen + 2 && body[signLen] == '0' && (body[signLen + 1] == 'x' || body[signLen + 1] == 'X')) {
+      signLen += 2;
+    }
     out.append(body.substr(0, signLen));
     out.append(fill, '0');
     out.append(body.substr(signLen));

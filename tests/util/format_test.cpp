@@ -40,6 +40,7 @@ TEST(Format, VerbsAndArguments) {
       {format("%v %v", std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()),
        "+Inf NaN"},
       {format("%+d % d", 5, 5), "+5  5"},
+      {format("%#08x|%#x", 255, -255), "0x0000ff|-0xff"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
 }

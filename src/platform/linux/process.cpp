@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -73,11 +74,15 @@ bool isExecutableFile(const std::string& path) {
 
 // Children that were dropped before they ended are reaped here so they never stay zombies.
 void reapLater(pid_t pid) {
-  std::thread([pid] {
-    int st;
-    while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
+  try {
+    std::thread([pid] {
+      int st;
+      while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to spare: the child stays a zombie until the IDE ends, which is harmless.
+  }
 }
 
 class LinuxProcess final : public Process {
