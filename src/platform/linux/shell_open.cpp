@@ -2,6 +2,7 @@
 // or dbus-send) for revealing. Paths are made absolute first, so that a name starting with "-"
 // is never read as an option, and always travel as one argv element.
 #include <exception>
+#include <system_error>
 #include <thread>
 
 #include "platform/paths.h"
@@ -108,7 +109,7 @@ util::Status revealInFileManager(const std::string& path) {
   }
   // The D-Bus call may take a moment (the file manager may be started for it): a short-lived worker
   // waits for it and falls back to opening the parent folder.
-  std::thread([abs, gdbus, dbusSend, xdg] {
+  auto work = [abs, gdbus, dbusSend, xdg] {
     try {
       if (askFileManager(gdbus, dbusSend, encodedFileUri(abs))) return;
       if (xdg.empty()) {
@@ -120,7 +121,12 @@ util::Status revealInFileManager(const std::string& path) {
     } catch (const std::exception& e) {
       util::logf("reveal: %s", e.what());
     }
-  }).detach();
+  };
+  try {
+    std::thread(std::move(work)).detach();
+  } catch (const std::system_error& e) {
+    return util::fail(std::string("reveal: ") + e.what());
+  }
   return {};
 }
 
