@@ -3,6 +3,8 @@
 #include <unicode/ucnv.h>
 #include <unicode/utypes.h>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "util/utf8.h"
@@ -11,6 +13,87 @@ namespace app {
 namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
+
+bool isCont(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+}  // namespace
+
+// Eight ASCII bytes per step, and multi-byte forms checked in place without decoding them.
+bool validUTF8(std::string_view s) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const size_t n = s.size();
+  size_t i = 0;
+  while (i < n) {
+    if (i + 8 <= n) {
+      uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      if ((w & 0x8080808080808080ULL) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    const unsigned char c = p[i];
+    if (c < 0x80) {
+      ++i;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      if (i + 1 >= n || !isCont(p[i + 1])) return false;
+      i += 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      if (i + 2 >= n || !isCont(p[i + 1]) || !isCont(p[i + 2])) return false;
+      if ((c == 0xE0 && p[i + 1] < 0xA0) || (c == 0xED && p[i + 1] > 0x9F)) return false;
+      i += 3;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      if (i + 3 >= n || !isCont(p[i + 1]) || !isCont(p[i + 2]) || !isCont(p[i + 3])) return false;
+      if ((c == 0xF0 && p[i + 1] < 0x90) || (c == 0xF4 && p[i + 1] > 0x8F)) return false;
+      i += 4;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+namespace {
+
+enum class Replacement { Allowed, Refused };
+
+// UTF-16 units to UTF-8, written straight into a buffer sized for the worst case. A surrogate without
+// its partner becomes U+FFFD; with Refused, any U+FFFD (read or produced) fails the conversion.
+std::optional<std::string> fromUTF16(const char16_t* u, size_t n, Replacement rep) {
+  std::string out(n * 3, '\0');
+  auto* o = reinterpret_cast<unsigned char*>(out.data());
+  for (size_t i = 0; i < n; ++i) {
+    char32_t c = u[i];
+    if (c < 0x80) {
+      *o++ = static_cast<unsigned char>(c);
+      continue;
+    }
+    if (c >= 0xD800 && c <= 0xDFFF) {
+      if (c <= 0xDBFF && i + 1 < n && u[i + 1] >= 0xDC00 && u[i + 1] <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (u[i + 1] - 0xDC00);
+        ++i;
+      } else {
+        c = kReplacement;
+      }
+    }
+    if (c == kReplacement && rep == Replacement::Refused) return std::nullopt;
+    if (c < 0x800) {
+      *o++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+      *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      *o++ = static_cast<unsigned char>(0xE0 | (c >> 12));
+      *o++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+      *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    } else {
+      *o++ = static_cast<unsigned char>(0xF0 | (c >> 18));
+      *o++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+      *o++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+      *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    }
+  }
+  out.resize(static_cast<size_t>(o - reinterpret_cast<unsigned char*>(out.data())));
+  return out;
+}
 
 struct ConverterClose {
   void operator()(UConverter* c) const { ucnv_close(c); }
@@ -42,15 +125,11 @@ std::optional<std::string> decodeGB18030(std::string_view bytes, ByteSpan span) 
   ucnv_toUnicode(cnv.get(), &target, begin + units.size(), &source, bytes.data() + bytes.size(),
                  nullptr, span == ByteSpan::Whole, &err);
   if (U_FAILURE(err)) return std::nullopt;
-  size_t n = static_cast<size_t>(target - begin);
-  for (size_t i = 0; i < n; ++i) {
-    if (units[i] == kReplacement) return std::nullopt;
-  }
-  return util::utf8::fromUtf16(std::u16string_view(units.data(), n));
+  return fromUTF16(units.data(), static_cast<size_t>(target - begin), Replacement::Refused);
 }
 
 std::optional<std::string> encodeGB18030(std::string_view text) {
-  if (!util::utf8::isValid(text)) return std::nullopt;
+  if (!validUTF8(text)) return std::nullopt;
   Converter cnv = openGB18030();
   if (!cnv) return std::nullopt;
   std::u16string units = util::utf8::toUtf16(text);
@@ -128,7 +207,7 @@ std::optional<Decoded> decodeFile(std::string_view bytes, ByteSpan span) {
   }
   std::string_view body = bytes;
   if (cut) body.remove_suffix(incompleteUTF8Tail(body));
-  if (util::utf8::isValid(body)) return Decoded{std::string(body), fileEncoding::encUTF8};
+  if (validUTF8(body)) return Decoded{std::string(body), fileEncoding::encUTF8};
   if (auto gb = decodeGB18030(bytes, span)) return Decoded{std::move(*gb), fileEncoding::encGBK};
   return std::nullopt;
 }
@@ -140,7 +219,7 @@ std::string decodeUTF16(std::string_view bytes, ByteOrder order) {
     auto b0 = static_cast<unsigned char>(bytes[2 * i]), b1 = static_cast<unsigned char>(bytes[2 * i + 1]);
     units[i] = static_cast<char16_t>(order == ByteOrder::LittleEndian ? (b1 << 8) | b0 : (b0 << 8) | b1);
   }
-  return util::utf8::fromUtf16(units);
+  return *fromUTF16(units.data(), n, Replacement::Allowed);
 }
 
 std::string encodeFile(std::string_view text, fileEncoding enc) {

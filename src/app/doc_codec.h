@@ -33,6 +33,9 @@ std::string decodeUTF16(std::string_view bytes, ByteOrder order);
 // the text cannot be encoded. Never fails.
 std::string encodeFile(std::string_view text, fileEncoding enc);
 
+// Strict UTF-8 check (no overlong forms, surrogates or values above U+10FFFF), fast on whole files.
+bool validUTF8(std::string_view bytes);
+
 // Number of bytes at the end that start a UTF-8 sequence but stop before it is complete (0 to 3).
 size_t incompleteUTF8Tail(std::string_view bytes);
 

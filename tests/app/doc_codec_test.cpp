@@ -55,6 +55,13 @@ TEST(DocCodec, RefusesBytesThatAreNeitherUTF8NorGB18030) {
   for (std::string bad : {"abc\xff"s, "\x80"s, "ok\x81\x30\x81"s /* four-byte form cut short */}) {
     EXPECT_FALSE(decodeFile(bad)) << bad;
   }
+  // Overlong, surrogate, out-of-range and cut-off forms are not UTF-8, at any alignment.
+  for (std::string bad : {"\xc0\xaf"s, "\xed\xa0\x80"s, "\xf4\x90\x80\x80"s, "\xe0\x80\xaf"s,
+                          "\xf0\x8f\xbf\xbf"s, "\xe4\xbd"s, "\xc3"s, "\x80"s}) {
+    EXPECT_FALSE(validUTF8(bad)) << bad;
+    EXPECT_FALSE(validUTF8("0123456789" + bad + "abcdefgh")) << bad;
+  }
+  EXPECT_TRUE(validUTF8("\xf4\x8f\xbf\xbf\xed\x9f\xbf\xf0\x90\x80\x80\xc2\x80 plain ascii text"));
 }
 
 TEST(DocCodec, FixturesRoundTripByteForByte) {
