@@ -76,6 +76,7 @@ class FileWatch {
   uint64_t id_ = 0;
 };
 
+// Owns the watches of one window. It is not destroyed from one of its own callbacks.
 class FileWatcher {
  public:
   FileWatcher() : hub_(makeWatchHub()) {}

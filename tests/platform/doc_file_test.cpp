@@ -166,7 +166,7 @@ TEST(DocFile, FailedWriteLeavesTheOldFileIntact) {
   EXPECT_EQ(t.entries(), 5u);  // no temporary or half-written file
 }
 
-TEST(DocFile, ReadOnlyFolderWritesInPlaceAndReadOnlyFileFails) {
+TEST(DocFile, ReadOnlyFileFailsAndReadOnlyFolderWritesInPlace) {
   TempDir t;
   const std::string writable = t.put("w.txt", "old");
   const std::string locked = t.put("r.txt", "old");
@@ -176,6 +176,16 @@ TEST(DocFile, ReadOnlyFolderWritesInPlaceAndReadOnlyFileFails) {
       ASSERT_EQ(::chown(p.c_str(), kNobody, kNobody), 0);
     }
   }
+  // A read-only file in a writable folder is refused too, though a rename could replace it.
+  EXPECT_EQ(inChild(
+                [&] {
+                  auto r = replaceFile(locked, "new");
+                  if (r) return 1;
+                  return r.error().find("Permission denied") != std::string::npos ? 0 : 2;
+                },
+                true),
+            0);
+  EXPECT_EQ(slurp(locked), "old");
   ::chmod(t.path.c_str(), 0555);
 
   EXPECT_EQ(inChild(

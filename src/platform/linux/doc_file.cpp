@@ -244,6 +244,8 @@ util::Result<ReplaceMethod> replaceFile(const std::string& path, std::string_vie
     return fail("stat", path);
   }
   if (S_ISDIR(lst.st_mode)) return util::fail("write " + path + ": is a directory");
+  // A file we may not write stays protected: a rename would replace it all the same.
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return fail("open", path);
   // A symbolic link or a file with other names is rewritten in place, so every name keeps seeing it.
   const bool plain = S_ISREG(lst.st_mode) && lst.st_nlink == 1;
   if (plain) {
