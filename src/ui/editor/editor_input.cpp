@@ -1,0 +1,306 @@
+// Keyboard, text and mouse input of the editor view. Key presses come from io.KeysDown[] (SDL
+// scancodes, as ImGui 1.86's SDL backend fills it); every chord is offered to the key filter first.
+// Typed text comes from the SDL text tap when SDL video runs (so code points above U+FFFF survive),
+// else from ImGui's character queue (the test host).
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/editor/editor.h"
+#include "ui/editor/text_input.h"
+#include "ui/editor/text_metrics.h"
+#include "ui/editor/words.h"
+
+namespace ui::editor {
+
+using textbuf::ByteOffset;
+using textbuf::LineIndex;
+
+namespace {
+
+bool isModifierKey(int k) { return k >= SDL_SCANCODE_LCTRL && k <= SDL_SCANCODE_RGUI; }
+
+}  // namespace
+
+void Editor::handleKeys() {
+  const ImGuiIO& io = ImGui::GetIO();
+  Mod mods = Mod::None;
+  if (io.KeyCtrl) mods = mods | Mod::Ctrl;
+  if (io.KeyShift) mods = mods | Mod::Shift;
+  if (io.KeyAlt) mods = mods | Mod::Alt;
+  if (io.KeySuper) mods = mods | Mod::Super;
+  for (int k = 0; k < static_cast<int>(IM_ARRAYSIZE(io.KeysDown)); ++k) {
+    if (isModifierKey(k) || !ImGui::IsKeyPressed(k, true)) continue;
+    const KeyChord chord{static_cast<SDL_Scancode>(k), mods};
+    if (keyFilter_ && keyFilter_(chord) == KeyResult::Handled) continue;
+    if (handleChord(chord)) lastActivity_ = -1;
+  }
+}
+
+bool Editor::handleChord(const KeyChord& c) {
+  const bool ctrl = has(c.mods, Mod::Ctrl);
+  const bool shift = has(c.mods, Mod::Shift);
+  const bool alt = has(c.mods, Mod::Alt);
+  const Extend ext = shift ? Extend::Yes : Extend::No;
+  const auto pageRows = std::max<int64_t>(1, static_cast<int64_t>(viewH_ / lineH_) - 1);
+  switch (c.key) {
+    case SDL_SCANCODE_LEFT:
+      moveHorizontal(Direction::Backward, ext, ctrl);
+      return true;
+    case SDL_SCANCODE_RIGHT:
+      moveHorizontal(Direction::Forward, ext, ctrl);
+      return true;
+    case SDL_SCANCODE_UP:
+      if (ctrl) {
+        setScrollY(scrollY_ - lineH_);
+      } else {
+        moveVertical(-1, ext);
+      }
+      return true;
+    case SDL_SCANCODE_DOWN:
+      if (ctrl) {
+        setScrollY(scrollY_ + lineH_);
+      } else {
+        moveVertical(1, ext);
+      }
+      return true;
+    case SDL_SCANCODE_PAGEUP:
+      moveVertical(-pageRows, ext);
+      setScrollY(scrollY_ - static_cast<float>(pageRows) * lineH_);
+      return true;
+    case SDL_SCANCODE_PAGEDOWN:
+      moveVertical(pageRows, ext);
+      setScrollY(scrollY_ + static_cast<float>(pageRows) * lineH_);
+      return true;
+    case SDL_SCANCODE_HOME:
+      if (ctrl) {
+        moveTo(ByteOffset{0}, ext);
+      } else {
+        moveHome(ext);
+      }
+      return true;
+    case SDL_SCANCODE_END:
+      if (ctrl) {
+        moveTo(seen_.end(), ext);
+      } else {
+        moveEnd(ext);
+      }
+      return true;
+    case SDL_SCANCODE_BACKSPACE:
+      if (ctrl) {
+        deleteWord(Direction::Backward);
+      } else {
+        backspace();
+      }
+      return true;
+    case SDL_SCANCODE_DELETE:
+      if (shift && !ctrl) {
+        cut();
+      } else if (ctrl) {
+        deleteWord(Direction::Forward);
+      } else {
+        deleteForward();
+      }
+      return true;
+    case SDL_SCANCODE_INSERT:
+      if (ctrl) copy();
+      if (shift) paste();
+      return ctrl || shift;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+      if (ctrl || alt) return false;
+      newline();
+      return true;
+    case SDL_SCANCODE_TAB:
+      if (ctrl || alt) return false;
+      tabKey(ext);
+      return true;
+    case SDL_SCANCODE_ESCAPE:
+      if (findBar_ != FindBar::Closed) {
+        findBar_ = FindBar::Closed;
+      } else if (!sel_.empty()) {
+        moveTo(sel_.head, Extend::No);
+      }
+      return true;
+    case SDL_SCANCODE_F3:
+      return run(shift ? EditorCommand::FindPrevious : EditorCommand::FindNext);
+    default:
+      break;
+  }
+  if (!ctrl || alt) return false;
+  switch (c.key) {
+    case SDL_SCANCODE_A:
+      return run(EditorCommand::SelectAll);
+    case SDL_SCANCODE_C:
+      return run(EditorCommand::Copy);
+    case SDL_SCANCODE_X:
+      return run(EditorCommand::Cut);
+    case SDL_SCANCODE_V:
+      return run(EditorCommand::Paste);
+    case SDL_SCANCODE_Z:
+      return run(shift ? EditorCommand::Redo : EditorCommand::Undo);
+    case SDL_SCANCODE_Y:
+      return run(EditorCommand::Redo);
+    case SDL_SCANCODE_F:
+      return run(EditorCommand::Find);
+    case SDL_SCANCODE_H:
+      return run(EditorCommand::Replace);
+    case SDL_SCANCODE_SLASH:
+      run(EditorCommand::ToggleLineComment);
+      return true;
+    case SDL_SCANCODE_LEFTBRACKET:
+      if (shift) run(EditorCommand::ToggleFold);
+      return shift;
+    default:
+      return false;
+  }
+}
+
+void Editor::handleTextInput(bool tapped) {
+  ImGuiIO& io = ImGui::GetIO();
+  std::string text;
+  if (tapped) {
+    text = text_input::takeCommitted();
+  } else {
+    for (ImWchar ch : io.InputQueueCharacters) appendUtf8(text, ch);
+  }
+  // Ctrl chords produce no text; AltGr (Ctrl+Alt on Windows) does.
+  if (text.empty() || (io.KeyCtrl && !io.KeyAlt)) return;
+  typeText(text);
+  lastActivity_ = -1;
+}
+
+bool Editor::run(EditorCommand command) {
+  syncToBuffer();
+  switch (command) {
+    case EditorCommand::Find:
+      openFindBar(FindBar::Find);
+      return true;
+    case EditorCommand::Replace:
+      openFindBar(editable() ? FindBar::Replace : FindBar::Find);
+      return true;
+    case EditorCommand::FindNext:
+      return findStep(Direction::Forward);
+    case EditorCommand::FindPrevious:
+      return findStep(Direction::Backward);
+    case EditorCommand::ToggleFold:
+      return toggleFold();
+    case EditorCommand::FoldAll:
+      return foldAll();
+    case EditorCommand::UnfoldAll:
+      return unfoldAll();
+    case EditorCommand::ToggleLineComment:
+      return toggleLineComment();
+    case EditorCommand::ToggleBlockComment:
+      return toggleBlockComment();
+    case EditorCommand::SelectAll:
+      selectAll();
+      return true;
+    case EditorCommand::Undo: {
+      const auto v = buffer_.version();
+      undo();
+      return buffer_.version() != v;
+    }
+    case EditorCommand::Redo: {
+      const auto v = buffer_.version();
+      redo();
+      return buffer_.version() != v;
+    }
+    case EditorCommand::Cut: {
+      const auto v = buffer_.version();
+      cut();
+      return buffer_.version() != v;
+    }
+    case EditorCommand::Copy:
+      copy();
+      return true;
+    case EditorCommand::Paste: {
+      const auto v = buffer_.version();
+      paste();
+      return buffer_.version() != v;
+    }
+  }
+  return false;
+}
+
+void Editor::handleMouse(float textLeft, float textTop) {
+  const ImGuiIO& io = ImGui::GetIO();
+  const float mx = io.MousePos.x - textLeft;
+  const float my = io.MousePos.y - textTop;
+  const bool hovered = ImGui::IsItemHovered();
+  if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_TextInput);
+  if (hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+    ImGui::SetWindowFocus();
+    const int clicks = std::clamp(ImGui::GetMouseClickedCount(ImGuiMouseButton_Left), 1, 3);
+    const ByteOffset at = hitTest(mx, my, false);
+    drag_ = Drag::Text;
+    lastActivity_ = -1;
+    if (io.KeyShift && clicks == 1) {
+      moveTo(at, Extend::Yes);
+      dragClicks_ = 1;
+      return;
+    }
+    dragClicks_ = clicks;
+    if (clicks == 1) {
+      moveTo(at, Extend::No);
+      return;
+    }
+    const ByteOffset under = hitTest(mx, my, true);
+    const LineIndex line = seen_.lineOf(under);
+    const ByteOffset ls = seen_.lineStart(line);
+    if (clicks == 2) {
+      const std::string text = seen_.lineText(line);
+      const ByteSpan w = runAt(text, static_cast<size_t>(under - ls));
+      dragOrigin_ = {ls + static_cast<int64_t>(w.begin), ls + static_cast<int64_t>(w.end)};
+    } else {
+      const ByteOffset next =
+          line.value + 1 < seen_.lineCount() ? seen_.lineStart(LineIndex{line.value + 1}) : seen_.lineEnd(line);
+      dragOrigin_ = {ls, next};
+    }
+    sel_ = dragOrigin_;
+    preferredCell_ = -1;
+    buffer_.breakUndoGroup();
+    return;
+  }
+  if (drag_ != Drag::Text) return;
+  if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
+    drag_ = Drag::None;
+    return;
+  }
+  // Dragging past the top or bottom edge scrolls.
+  if (my < 0) {
+    setScrollY(scrollY_ - std::min(lineH_ * 3, -my));
+  } else if (my > viewH_) {
+    setScrollY(scrollY_ + std::min(lineH_ * 3, my - viewH_));
+  }
+  const ByteOffset at = hitTest(mx, std::clamp(my, 0.0f, std::max(0.0f, viewH_ - 1)), false);
+  if (dragClicks_ == 1) {
+    sel_.head = at;
+  } else if (at < dragOrigin_.start()) {
+    sel_.anchor = dragOrigin_.end();
+    const LineIndex line = seen_.lineOf(at);
+    const ByteOffset ls = seen_.lineStart(line);
+    if (dragClicks_ == 2) {
+      const std::string text = seen_.lineText(line);
+      sel_.head = ls + static_cast<int64_t>(runAt(text, static_cast<size_t>(at - ls)).begin);
+    } else {
+      sel_.head = ls;
+    }
+  } else {
+    sel_.anchor = dragOrigin_.start();
+    const LineIndex line = seen_.lineOf(at);
+    const ByteOffset ls = seen_.lineStart(line);
+    if (dragClicks_ == 2) {
+      const std::string text = seen_.lineText(line);
+      sel_.head = std::max(dragOrigin_.end(), ls + static_cast<int64_t>(runAt(text, static_cast<size_t>(at - ls)).end));
+    } else {
+      sel_.head = std::max(dragOrigin_.end(), line.value + 1 < seen_.lineCount()
+                                                  ? seen_.lineStart(LineIndex{line.value + 1})
+                                                  : seen_.lineEnd(line));
+    }
+  }
+  preferredCell_ = -1;
+}
+
+}  // namespace ui::editor

@@ -1,0 +1,222 @@
+// Caret movement, row geometry and hit tests of the editor view.
+#include <algorithm>
+#include <cmath>
+
+#include "ui/editor/editor.h"
+#include "ui/editor/text_metrics.h"
+#include "ui/editor/words.h"
+#include "ui/editor/wrap.h"
+
+namespace ui::editor {
+
+using textbuf::ByteOffset;
+using textbuf::LineIndex;
+
+namespace {
+
+// The boundary in row text nearest to a fractional cell (or the one before it with snapBefore).
+size_t byteAtCell(std::string_view row, float cell, int tabWidth, bool snapBefore) {
+  int col = 0;
+  for (size_t i = 0; i < row.size();) {
+    const Utf8Char c = decodeAt(row, i);
+    const int w = cellsAt(c, col, tabWidth);
+    const float edge = snapBefore ? static_cast<float>(col + w) : static_cast<float>(col) + w * 0.5f;
+    if (cell < edge) return i;
+    col += w;
+    i += c.len;
+  }
+  return row.size();
+}
+
+}  // namespace
+
+Editor::RowSpan Editor::rowSpanOf(int64_t line, const std::string& text, size_t byteInLine) const {
+  RowSpan s{line, 0, 0, text.size()};
+  if (rowsWrapCols_ <= 0) return s;
+  const auto starts = wrapLine(text, options_.tabWidth, rowsWrapCols_);
+  for (size_t k = starts.size(); k-- > 0;) {
+    if (starts[k] <= byteInLine) {
+      s.sub = static_cast<uint32_t>(k);
+      s.begin = starts[k];
+      s.end = k + 1 < starts.size() ? starts[k + 1] : text.size();
+      break;
+    }
+  }
+  return s;
+}
+
+Editor::RowSpan Editor::rowSpanAt(int64_t row, std::string* lineText) const {
+  const RowPos p = rows_.lineOfRow(row);
+  *lineText = seen_.lineText(LineIndex{p.line});
+  RowSpan s{p.line, 0, 0, lineText->size()};
+  if (rowsWrapCols_ <= 0) return s;
+  const auto starts = wrapLine(*lineText, options_.tabWidth, rowsWrapCols_);
+  const size_t k = std::min<size_t>(p.sub, starts.size() - 1);
+  s.sub = static_cast<uint32_t>(k);
+  s.begin = starts[k];
+  s.end = k + 1 < starts.size() ? starts[k + 1] : lineText->size();
+  return s;
+}
+
+int64_t Editor::rowOfOffset(ByteOffset at) const {
+  const int64_t line = seen_.lineOf(at).value;
+  int64_t row = rows_.rowOfLine(line);
+  if (rowsWrapCols_ > 0) {
+    const std::string text = seen_.lineText(LineIndex{line});
+    row += rowSpanOf(line, text, static_cast<size_t>(at - seen_.lineStart(LineIndex{line}))).sub;
+  }
+  return row;
+}
+
+int Editor::caretCellInRow(ByteOffset at) const {
+  const LineIndex line = seen_.lineOf(at);
+  const std::string text = seen_.lineText(line);
+  const size_t inLine = static_cast<size_t>(at - seen_.lineStart(line));
+  const RowSpan s = rowSpanOf(line.value, text, inLine);
+  return columnOf(std::string_view(text).substr(s.begin, s.end - s.begin), inLine - s.begin, options_.tabWidth);
+}
+
+ByteOffset Editor::offsetAtRowCell(int64_t row, int cell) const {
+  std::string text;
+  const RowSpan s = rowSpanAt(row, &text);
+  const std::string_view rowText = std::string_view(text).substr(s.begin, s.end - s.begin);
+  size_t b = byteAtColumn(rowText, cell, options_.tabWidth, ColumnSnap::Nearest);
+  // The end of a wrapped row is the start of the next one; stay on this row.
+  if (s.end < text.size() && b == rowText.size() && b > 0) b = prevCharBoundary(rowText, b);
+  return seen_.lineStart(LineIndex{s.line}) + static_cast<int64_t>(s.begin + b);
+}
+
+ByteOffset Editor::hitTest(float x, float y, bool snapBefore) const {
+  const int64_t total = rows_.totalRows();
+  if (total <= 0) return ByteOffset{0};
+  const int64_t row = static_cast<int64_t>(std::floor((y + scrollY_) / lineH_));
+  if (row < 0) return ByteOffset{0};
+  if (row >= total) return seen_.end();
+  std::string text;
+  const RowSpan s = rowSpanAt(row, &text);
+  const std::string_view rowText = std::string_view(text).substr(s.begin, s.end - s.begin);
+  size_t b = byteAtCell(rowText, (x + scrollX_) / charW_, options_.tabWidth, snapBefore);
+  if (s.end < text.size() && b == rowText.size() && b > 0) b = prevCharBoundary(rowText, b);
+  return seen_.lineStart(LineIndex{s.line}) + static_cast<int64_t>(s.begin + b);
+}
+
+ByteOffset Editor::skipHidden(ByteOffset at, Direction dir) const {
+  const int64_t line = seen_.lineOf(at).value;
+  int64_t header = -1, last = -1;
+  ByteOffset headerEnd, end;
+  for (const Fold& f : folds_) {
+    const int64_t h = seen_.lineOf(f.headerEnd).value;
+    const int64_t l = seen_.lineOf(f.end).value;
+    if (h < line && line <= l && (header < 0 || h < header)) {
+      header = h, last = std::max(last, l), headerEnd = f.headerEnd, end = f.end;
+    } else if (header >= 0 && h < line && line <= l) {
+      last = std::max(last, l);
+    }
+  }
+  if (header < 0) return at;
+  if (dir == Direction::Forward && last + 1 < seen_.lineCount()) return seen_.lineStart(LineIndex{last + 1});
+  return headerEnd;
+}
+
+void Editor::moveTo(ByteOffset at, Extend extend, bool keepPreferred) {
+  at = std::clamp(at, ByteOffset{0}, seen_.end());
+  at = seen_.snapToCharStart(at);
+  sel_.head = at;
+  if (extend == Extend::No) sel_.anchor = at;
+  if (!keepPreferred) preferredCell_ = -1;
+  scrollToCaret_ = true;
+  lastActivity_ = -1;
+  buffer_.breakUndoGroup();
+}
+
+void Editor::moveHorizontal(Direction dir, Extend extend, bool byWord) {
+  if (extend == Extend::No && !sel_.empty() && !byWord) {
+    moveTo(dir == Direction::Forward ? sel_.end() : sel_.start(), Extend::No);
+    return;
+  }
+  const ByteOffset at = sel_.head;
+  const LineIndex line = seen_.lineOf(at);
+  const ByteOffset ls = seen_.lineStart(line);
+  const ByteOffset le = seen_.lineEnd(line);
+  ByteOffset to = at;
+  if (dir == Direction::Forward) {
+    if (at >= le) {
+      to = at < seen_.end() ? at + 1 : at;
+    } else if (byWord) {
+      const std::string text = seen_.lineText(line);
+      to = ls + static_cast<int64_t>(wordRight(text, static_cast<size_t>(at - ls)));
+    } else {
+      to = seen_.nextChar(at);
+    }
+  } else {
+    if (at <= ls) {
+      to = at.value > 0 ? at - 1 : at;
+    } else if (byWord) {
+      const std::string text = seen_.lineText(line);
+      to = ls + static_cast<int64_t>(wordLeft(text, static_cast<size_t>(at - ls)));
+    } else {
+      to = seen_.prevChar(at);
+    }
+  }
+  moveTo(skipHidden(to, dir), extend);
+}
+
+void Editor::moveVertical(int64_t rows, Extend extend) {
+  const int cell = preferredCell_ >= 0 ? preferredCell_ : caretCellInRow(sel_.head);
+  const int64_t row = rowOfOffset(sel_.head) + rows;
+  ByteOffset to;
+  if (row < 0) {
+    to = ByteOffset{0};
+  } else if (row >= rows_.totalRows()) {
+    to = seen_.end();
+  } else {
+    to = offsetAtRowCell(row, cell);
+  }
+  moveTo(to, extend, true);
+  preferredCell_ = cell;
+}
+
+void Editor::moveHome(Extend extend) {
+  const LineIndex line = seen_.lineOf(sel_.head);
+  const ByteOffset ls = seen_.lineStart(line);
+  const std::string text = seen_.lineText(line);
+  size_t firstText = text.find_first_not_of(" \t");
+  if (firstText == std::string::npos) firstText = text.size();
+  const ByteOffset target = ls + static_cast<int64_t>(firstText);
+  moveTo(sel_.head == target ? ls : target, extend);
+}
+
+void Editor::moveEnd(Extend extend) { moveTo(seen_.lineEnd(seen_.lineOf(sel_.head)), extend); }
+
+void Editor::ensureCaretVisible() {
+  if (viewH_ <= 0 || lineH_ <= 0) return;
+  const float top = static_cast<float>(rowOfOffset(sel_.head)) * lineH_;
+  if (top < scrollY_) {
+    scrollY_ = top;
+  } else if (top + lineH_ > scrollY_ + viewH_) {
+    scrollY_ = top + lineH_ - viewH_;
+  }
+  if (rowsWrapCols_ == 0 && viewW_ > 0) {
+    const float x = static_cast<float>(caretCellInRow(sel_.head)) * charW_;
+    maxCellsSeen_ = std::max(maxCellsSeen_, caretCellInRow(sel_.head));
+    const float margin = std::min(viewW_ * 0.25f, charW_ * 4);
+    if (x < scrollX_ + margin) {
+      scrollX_ = x - margin;
+    } else if (x > scrollX_ + viewW_ - margin) {
+      scrollX_ = x - viewW_ + margin;
+    }
+  }
+  clampScroll();
+}
+
+void Editor::setSelection(Selection sel) {
+  syncToBuffer();
+  auto fix = [&](ByteOffset o) { return seen_.snapToCharStart(std::clamp(o, ByteOffset{0}, seen_.end())); };
+  sel_ = {fix(sel.anchor), fix(sel.head)};
+  unfoldContaining(sel_.head);
+  preferredCell_ = -1;
+  scrollToCaret_ = true;
+  buffer_.breakUndoGroup();
+}
+
+}  // namespace ui::editor

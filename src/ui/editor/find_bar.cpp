@@ -1,0 +1,205 @@
+// The find and replace bar of the editor view: a panel at the top right of the text with the query
+// field, the match-case, whole-word and regular-expression switches, the match count, previous, next
+// and close buttons, and in replace mode the replacement field with Replace and Replace All.
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+
+#include "ui/editor/editor.h"
+#include "ui/fonts.h"
+#include "ui/probe.h"
+#include "util/format.h"
+
+namespace ui::editor {
+
+namespace {
+
+enum class Glyph { Up, Down, Close };
+
+void recordBar(std::string id, std::string role, std::string text, const std::string& state = {}) {
+  if (!probe::recording()) return;
+  const ImVec2 a = ImGui::GetItemRectMin();
+  const ImVec2 b = ImGui::GetItemRectMax();
+  probe::Item item;
+  item.id = std::move(id);
+  item.role = std::move(role);
+  item.text = std::move(text);
+  item.rect = {a.x, a.y, b.x - a.x, b.y - a.y};
+  item.state = state;
+  probe::record(std::move(item));
+}
+
+bool glyphButton(const char* id, Glyph g, float size, uint32_t color, const std::string& tip) {
+  const bool pressed = ImGui::InvisibleButton(id, ImVec2(size, size));
+  const ImVec2 a = ImGui::GetItemRectMin();
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  if (ImGui::IsItemHovered()) {
+    dl->AddRectFilled(a, ImGui::GetItemRectMax(), ImGui::GetColorU32(ImGuiCol_ButtonHovered), 3.0f);
+    ImGui::BeginTooltip();
+    ImGui::TextUnformatted(tip.c_str());
+    ImGui::EndTooltip();
+  }
+  const float c = size * 0.5f;
+  const float r = size * 0.22f;
+  const ImVec2 m(a.x + c, a.y + c);
+  switch (g) {
+    case Glyph::Up:
+      dl->PathLineTo(ImVec2(m.x - r, m.y + r * 0.5f));
+      dl->PathLineTo(ImVec2(m.x, m.y - r * 0.5f));
+      dl->PathLineTo(ImVec2(m.x + r, m.y + r * 0.5f));
+      dl->PathStroke(color, 0, 1.5f);
+      break;
+    case Glyph::Down:
+      dl->PathLineTo(ImVec2(m.x - r, m.y - r * 0.5f));
+      dl->PathLineTo(ImVec2(m.x, m.y + r * 0.5f));
+      dl->PathLineTo(ImVec2(m.x + r, m.y - r * 0.5f));
+      dl->PathStroke(color, 0, 1.5f);
+      break;
+    case Glyph::Close:
+      dl->AddLine(ImVec2(m.x - r, m.y - r), ImVec2(m.x + r, m.y + r), color, 1.5f);
+      dl->AddLine(ImVec2(m.x + r, m.y - r), ImVec2(m.x - r, m.y + r), color, 1.5f);
+      break;
+  }
+  return pressed;
+}
+
+bool toggleButton(const char* label, bool on, uint32_t onColor, const std::string& tip) {
+  ImGui::PushStyleColor(ImGuiCol_Button, on ? onColor : 0u);
+  const bool pressed = ImGui::Button(label);
+  ImGui::PopStyleColor();
+  if (ImGui::IsItemHovered()) {
+    ImGui::BeginTooltip();
+    ImGui::TextUnformatted(tip.c_str());
+    ImGui::EndTooltip();
+  }
+  return pressed;
+}
+
+}  // namespace
+
+void Editor::drawFindBar(float x0, float y0, float width) {
+  ImFont* uiFont = fonts::defaultFont();
+  if (uiFont) ImGui::PushFont(uiFont);
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float frameH = ImGui::GetFrameHeight();
+  const bool replaceMode = findBar_ == FindBar::Replace;
+  const float panelW = std::min(460.0f, std::max(220.0f, width - 30));
+  const float panelH = (replaceMode ? 2 : 1) * (frameH + style.ItemSpacing.y) + 12 - style.ItemSpacing.y;
+  ImGui::SetCursorScreenPos(ImVec2(x0 + width - panelW - 18, y0 + 4));
+  ImGui::PushStyleColor(ImGuiCol_ChildBg, colors_.panelBackground);
+  ImGui::PushStyleColor(ImGuiCol_Border, colors_.panelBorder);
+  ImGui::PushStyleColor(ImGuiCol_Text, colors_.panelText);
+  ImGui::PushStyleColor(ImGuiCol_FrameBg, colors_.inputBackground);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(6, 6));
+  ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 4.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 3.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, style.ItemSpacing.y));
+  if (ImGui::BeginChild("##findbar", ImVec2(panelW, panelH), true,
+                        ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse)) {
+    recordBar("findbar", "panel", "");
+    const ImGuiIO& io = ImGui::GetIO();
+    const bool barFocused = ImGui::IsWindowFocused(ImGuiFocusedFlags_ChildWindows);
+    bool close = false;
+    if (barFocused && ImGui::IsKeyPressed(SDL_SCANCODE_ESCAPE, false)) close = true;
+    if (barFocused && ImGui::IsKeyPressed(SDL_SCANCODE_F3, true)) {
+      findStep(io.KeyShift ? Direction::Backward : Direction::Forward);
+    }
+    const float buttonsW = frameH * 3 + 3 * (ImGui::CalcTextSize("Aa").x + style.FramePadding.x * 2) + 80;
+    // Query row.
+    ImGui::SetNextItemWidth(std::max(60.0f, panelW - 12 - buttonsW));
+    if (focusFindInput_) {
+      ImGui::SetKeyboardFocusHere();
+      focusFindInput_ = false;
+    }
+    const bool hadError = !findError_.empty();
+    if (hadError) ImGui::PushStyleColor(ImGuiCol_Border, colors_.error);
+    if (ImGui::InputTextWithHint("##find", texts_.findPlaceholder.c_str(), &findInput_,
+                                 ImGuiInputTextFlags_EnterReturnsTrue)) {
+      findStep(io.KeyShift ? Direction::Backward : Direction::Forward);
+      focusFindInput_ = true;
+    } else if (ImGui::IsItemEdited()) {
+      FindQuery q = findQuery_;
+      q.text = findInput_;
+      setFindQuery(q);
+      // Searching as one types: the first match from the selection's start.
+      const auto start = sel_.start();
+      sel_ = {start, start};
+      refreshMatches();
+      if (!matches_.empty()) findStep(Direction::Forward);
+    }
+    if (hadError) ImGui::PopStyleColor();
+    recordBar("find", "input", findInput_);
+    ImGui::SameLine();
+    FindQuery q = findQuery_;
+    bool changed = false;
+    if (toggleButton("Aa##case", q.matchCase, colors_.toggleOn, texts_.matchCase)) q.matchCase = !q.matchCase, changed = true;
+    recordBar("matchCase", "checkbox", "Aa", q.matchCase ? "checked" : "");
+    ImGui::SameLine();
+    if (toggleButton("W##word", q.wholeWord, colors_.toggleOn, texts_.wholeWord)) q.wholeWord = !q.wholeWord, changed = true;
+    recordBar("wholeWord", "checkbox", "W", q.wholeWord ? "checked" : "");
+    ImGui::SameLine();
+    if (toggleButton(".*##regex", q.regex, colors_.toggleOn, texts_.regex)) q.regex = !q.regex, changed = true;
+    recordBar("regex", "checkbox", ".*", q.regex ? "checked" : "");
+    if (changed) setFindQuery(q);
+    ImGui::SameLine();
+    refreshMatches();
+    std::string status;
+    uint32_t statusColor = colors_.panelTextMuted;
+    if (!findError_.empty()) {
+      status = findError_;
+      statusColor = colors_.error;
+    } else if (!findInput_.empty()) {
+      status = matches_.empty() ? texts_.noResults
+                                : util::format(texts_.matchOf, currentMatch_ + 1, static_cast<int64_t>(matches_.size()));
+      if (currentMatch_ < 0 && !matches_.empty()) {
+        status = util::format(texts_.matchOf, "?", static_cast<int64_t>(matches_.size()));
+      }
+    }
+    ImGui::PushStyleColor(ImGuiCol_Text, statusColor);
+    const float statusW = 80;
+    const ImVec2 sp = ImGui::GetCursorScreenPos();
+    ImGui::PushClipRect(sp, ImVec2(sp.x + statusW, sp.y + frameH), true);
+    ImGui::SetCursorScreenPos(ImVec2(sp.x, sp.y + style.FramePadding.y));
+    ImGui::TextUnformatted(status.c_str());
+    recordBar("findStatus", "text", status);
+    ImGui::PopClipRect();
+    ImGui::PopStyleColor();
+    ImGui::SetCursorScreenPos(ImVec2(sp.x + statusW, sp.y));
+    if (glyphButton("##prev", Glyph::Up, frameH, colors_.panelText, texts_.previous)) findStep(Direction::Backward);
+    recordBar("findPrevious", "button", "");
+    ImGui::SameLine();
+    if (glyphButton("##next", Glyph::Down, frameH, colors_.panelText, texts_.next)) findStep(Direction::Forward);
+    recordBar("findNext", "button", "");
+    ImGui::SameLine();
+    if (glyphButton("##close", Glyph::Close, frameH, colors_.panelText, texts_.close)) close = true;
+    recordBar("findClose", "button", "");
+
+    if (replaceMode) {
+      ImGui::SetNextItemWidth(std::max(60.0f, panelW - 12 - buttonsW));
+      if (ImGui::InputTextWithHint("##replace", texts_.replacePlaceholder.c_str(), &replaceText_,
+                                   ImGuiInputTextFlags_EnterReturnsTrue)) {
+        replaceCurrent();
+      }
+      recordBar("replace", "input", replaceText_);
+      ImGui::SameLine();
+      const std::string replaceLabel = texts_.replace + "##replaceOne";
+      if (ImGui::Button(replaceLabel.c_str())) replaceCurrent();
+      recordBar("replaceOne", "button", texts_.replace);
+      ImGui::SameLine();
+      const std::string allLabel = texts_.replaceAll + "##replaceAll";
+      if (ImGui::Button(allLabel.c_str())) replaceAll();
+      recordBar("replaceAll", "button", texts_.replaceAll);
+    }
+    if (close) {
+      findBar_ = FindBar::Closed;
+      wantFocus_ = true;
+    }
+  }
+  ImGui::EndChild();
+  ImGui::PopStyleVar(4);
+  ImGui::PopStyleColor(4);
+  if (uiFont) ImGui::PopFont();
+}
+
+}  // namespace ui::editor

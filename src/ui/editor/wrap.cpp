@@ -1,0 +1,55 @@
+#include "ui/editor/wrap.h"
+
+#include "ui/editor/text_metrics.h"
+
+namespace ui::editor {
+
+namespace {
+
+// Walks the line and calls onRow(start) for every row after the first.
+template <class F>
+void forEachBreak(std::string_view line, int tabWidth, int cols, F onRow) {
+  if (cols <= 0) return;
+  // A line whose every byte could take at most `maxCells` cells cannot wrap when short enough.
+  const int maxCells = tabWidth > 2 ? tabWidth : 2;
+  if (static_cast<int64_t>(line.size()) * maxCells <= cols) return;
+  size_t rowStart = 0;
+  size_t lastBreak = 0;  // a boundary after a blank or around a wide character, inside this row
+  int col = 0;
+  for (size_t i = 0; i < line.size();) {
+    const Utf8Char c = decodeAt(line, i);
+    const bool blank = c.valid && (c.cp == ' ' || c.cp == '\t');
+    const int w = cellsAt(c, col, tabWidth);
+    if (col + w > cols && col > 0 && !blank) {
+      size_t at = i;
+      if (lastBreak > rowStart) at = lastBreak;
+      onRow(at);
+      rowStart = at;
+      lastBreak = at;
+      // Re-measure the carried-over part of the row from column 0.
+      col = columnOf(line.substr(at, i - at), i - at, tabWidth);
+      continue;
+    }
+    const bool wide = w == 2 && !blank;
+    if (wide && i > rowStart) lastBreak = i;
+    col += w;
+    i += c.len;
+    if (blank || wide) lastBreak = i;
+  }
+}
+
+}  // namespace
+
+std::vector<uint32_t> wrapLine(std::string_view line, int tabWidth, int cols) {
+  std::vector<uint32_t> starts{0};
+  forEachBreak(line, tabWidth, cols, [&](size_t at) { starts.push_back(static_cast<uint32_t>(at)); });
+  return starts;
+}
+
+uint32_t wrapRowCount(std::string_view line, int tabWidth, int cols) {
+  uint32_t n = 1;
+  forEachBreak(line, tabWidth, cols, [&](size_t) { ++n; });
+  return n;
+}
+
+}  // namespace ui::editor
