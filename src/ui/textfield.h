@@ -1,0 +1,37 @@
+// One-line text fields as layout nodes: ImGui's InputText inside our own frame, with the theme's
+// colours, a hint, Enter to submit, and input-method support: the caret rectangle goes to SDL
+// (SDL_SetTextInputRect) so the candidate window sits at the caret, and the pre-edit text the host
+// reports is drawn underlined at the caret. UI thread only. Called by dialogs and the app's views;
+// the host calls setImeComposition from its SDL_TEXTEDITING / SDL_TEXTINPUT handling.
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "ui/fonts.h"
+#include "ui/layout.h"
+
+namespace ui {
+
+struct TextFieldOptions {
+  std::string id = "field";
+  std::string hint{};  // drawn muted while the field is empty
+  bool password = false;
+  bool readOnly = false;
+  bool autofocus = false;  // takes the keyboard when first drawn
+  float height = 28;
+  float minWidth = 120;
+  FontKind font = FontKind::Ui;
+  std::function<void()> onSubmit{};                   // Enter
+  std::function<void(const std::string&)> onChange{};  // after each edit
+};
+
+// Edits *value. While the field has focus ImGui keeps its own copy of the text, so the caller must
+// not rewrite *value from outside until it loses focus.
+Node textField(std::string* value, TextFieldOptions opts);
+
+// The input method's pre-edit text (empty when composition ends or the text was committed).
+void setImeComposition(std::string_view preedit);
+const std::string& imeComposition();
+
+}  // namespace ui
