@@ -61,10 +61,18 @@ struct RunResult {
   ExitStatus status;
   std::string out, err;
   bool timedOut = false;
+  bool truncated = false;  // output beyond the cap was read and dropped
 };
 util::Result<RunResult> runCapture(const ProcessOptions& opts, std::chrono::milliseconds timeout);
+// The same, keeping at most `maxBytesPerStream` bytes of each stream: the rest is still read, so the
+// child never blocks on a full pipe, but dropped.
+util::Result<RunResult> runCapture(const ProcessOptions& opts, std::chrono::milliseconds timeout,
+                                   size_t maxBytesPerStream);
 
 // Ignores SIGPIPE in the IDE process so a child that dies early never ends it. Called once at start.
 void ignoreSigpipe();
+
+// The IDE's own process id (sent to language servers so they can watch their parent).
+int currentProcessId();
 
 }  // namespace platform
