@@ -82,6 +82,15 @@ TEST(Process, ReadsTenMegabytesFromBothStreamsWithoutDeadlock) {
   EXPECT_EQ(r->err.find_first_not_of('e'), std::string::npos);
 }
 
+TEST(Process, CaptureCapKeepsThePrefixAndLetsTheChildFinish) {
+  auto r = platform::runCapture(sh("head -c 1000000 /dev/zero | tr '\\0' a; echo tail >&2"), 20s, 1000);
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_TRUE(r->status.ok());
+  EXPECT_TRUE(r->truncated);
+  EXPECT_EQ(r->out, std::string(1000, 'a'));
+  EXPECT_EQ(r->err, "tail\n");
+}
+
 TEST(Process, NamesWithSeparatorsArePathsAndTheWorkingFolderIsNeverSearched) {
   TempDir dir;
   dir.script("corvo-local-tool", "echo ran");

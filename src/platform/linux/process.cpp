@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <system_error>
@@ -421,6 +423,10 @@ util::Result<std::unique_ptr<Process>> spawn(const ProcessOptions& opts) {
 }
 
 util::Result<RunResult> runCapture(const ProcessOptions& opts, milliseconds timeout) {
+  return runCapture(opts, timeout, SIZE_MAX);
+}
+
+util::Result<RunResult> runCapture(const ProcessOptions& opts, milliseconds timeout, size_t maxBytesPerStream) {
   auto started = spawn(opts);
   if (!started) return util::Error{started.error()};
   auto& proc = static_cast<LinuxProcess&>(**started);
@@ -475,7 +481,11 @@ util::Result<RunResult> runCapture(const ProcessOptions& opts, milliseconds time
       }
       long got = ::read(fds[idx[k]], buf.data(), buf.size());
       if (got > 0) {
-        sinks[idx[k]]->append(buf.data(), static_cast<size_t>(got));
+        std::string& sink = *sinks[idx[k]];
+        size_t room = maxBytesPerStream - std::min(maxBytesPerStream, sink.size());
+        size_t keep = std::min(room, static_cast<size_t>(got));
+        sink.append(buf.data(), keep);
+        if (keep < static_cast<size_t>(got)) res.truncated = true;
       } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
         fds[idx[k]] = -1;  // end of stream; the descriptor is closed with the process
       }
