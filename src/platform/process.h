@@ -72,4 +72,7 @@ util::Result<RunResult> runCapture(const ProcessOptions& opts, std::chrono::mill
 // Ignores SIGPIPE in the IDE process so a child that dies early never ends it. Called once at start.
 void ignoreSigpipe();
 
+// The IDE's own process id (sent to language servers so they can watch their parent).
+int currentProcessId();
+
 }  // namespace platform
