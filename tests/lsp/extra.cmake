@@ -20,4 +20,4 @@ target_compile_definitions(test_lsp_servers PRIVATE
   LSP_SERVERS_BIN="${CORVO_SERVERS_DIR}/node_modules/.bin"
   LSP_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/lsp/fixtures")
 gtest_discover_tests(test_lsp_servers DISCOVERY_TIMEOUT 60
-  PROPERTIES TIMEOUT 600 LABELS "integration;lsp-servers" RUN_SERIAL FALSE)
+  PROPERTIES TIMEOUT 600 LABELS integration)
