@@ -65,7 +65,9 @@ Buffer::Buffer(std::string_view fileText, BufferOptions options)
       history_(UndoHistory::Options{options_.typingPauseMs, options_.maxUndoSteps}),
       log_(1, ChangeLog::Limits{options_.changeLogVersions, options_.changeLogChanges}) {
   LineEnding ending = detectLineEnding(fileText);
-  current_ = Snapshot(rope::build(toBufferText(fileText, ending)), 1, ending);
+  // LF text is held as it is, so it is built straight from the caller's bytes.
+  current_ = Snapshot(ending == LineEnding::LF ? rope::build(fileText) : rope::build(toBufferText(fileText, ending)), 1,
+                      ending);
   history_.clear();
   savedState_ = history_.stateId();
 }
@@ -92,29 +94,41 @@ void Buffer::markSaved() {
 
 // ---- edits ----
 
-void Buffer::commit(rope::NodeRef root, std::vector<Change> changes, EditOrigin origin, TypedKind kind) {
+void Buffer::show(rope::NodeRef root, std::vector<Change> changes) {
 #ifndef NDEBUG
-  rope::checkInvariants(root);
+  // The full walk reads every byte; above a few MiB only the top of the tree is walked, so that debug
+  // builds stay usable on large files.
+  rope::checkInvariants(root, rope::size(root) <= (4 << 20) ? rope::CheckDepth::Full : rope::CheckDepth::Top);
 #endif
-  UndoStep step;
-  step.before = current_.root();
-  step.after = root;
-  step.changes = changes;
-  step.origin = origin;
-  history_.push(std::move(step), kind, nowMs());
   Version v = nextVersion();
   current_ = Snapshot(std::move(root), v, lineEnding());
   log_.record(v, changes);
   lastChanges_ = std::move(changes);
 }
 
+void Buffer::commit(rope::NodeRef root, UndoStep step, TypedKind kind) {
+  std::vector<Change> changes = step.changes;
+  history_.push(std::move(step), kind, nowMs());
+  show(std::move(root), std::move(changes));
+}
+
 void Buffer::replace(ByteOffset a, ByteOffset b, std::string_view text, EditOrigin origin) {
   Range r = ordered(current_, a, b);
   if (r.from == r.to && text.empty()) return;
+  UndoStep step;
+  step.origin = origin;
+  step.changes = {Change{ByteOffset{r.from}, r.to - r.from, static_cast<int64_t>(text.size())}};
+  bool small = r.to - r.from <= kTextStepMaxBytes && static_cast<int64_t>(text.size()) <= kTextStepMaxBytes;
+  if (small) {
+    step.removed.push_back(current_.text(ByteOffset{r.from}, ByteOffset{r.to}));
+    step.inserted.emplace_back(text);
+  } else {
+    step.before = current_.root();
+  }
   rope::NodeRef root = rope::replace(current_.root(), r.from, r.to, text);
+  if (!small) step.after = root;
   TypedKind kind = origin == EditOrigin::Typing ? classifyTyped(r.to - r.from, text) : TypedKind::None;
-  commit(std::move(root), {Change{ByteOffset{r.from}, r.to - r.from, static_cast<int64_t>(text.size())}}, origin,
-         kind);
+  commit(std::move(root), std::move(step), kind);
 }
 
 void Buffer::insert(ByteOffset at, std::string_view text, EditOrigin origin) { replace(at, at, text, origin); }
@@ -138,33 +152,44 @@ util::Status Buffer::apply(std::span<const Edit> edits, EditOrigin origin) {
       return util::fail(util::format("overlapping edits: %d..%d and %d..%d", prev.from, prev.to, cur.from, cur.to));
     }
   }
+  UndoStep step;
+  step.origin = origin;
+  step.changes.reserve(edits.size());
+  int64_t bytes = 0;
+  for (size_t i : order) bytes += ranges[i].to - ranges[i].from + static_cast<int64_t>(edits[i].text.size());
+  bool small = edits.size() <= kTextStepMaxChanges && bytes <= kTextStepMaxBytes;
   rope::NodeRef root = current_.root();
-  std::vector<Change> changes;
-  changes.reserve(edits.size());
   int64_t delta = 0;
+  const Edit* typed = nullptr;
   for (size_t i : order) {
     const Range& r = ranges[i];
     const std::string& text = edits[i].text;
     if (r.from == r.to && text.empty()) continue;
-    root = rope::replace(root, r.from + delta, r.to + delta, text);
-    changes.push_back(Change{ByteOffset{r.from + delta}, r.to - r.from, static_cast<int64_t>(text.size())});
-    delta += static_cast<int64_t>(text.size()) - (r.to - r.from);
-  }
-  if (changes.empty()) return {};
-  TypedKind kind = TypedKind::None;
-  if (origin == EditOrigin::Typing && changes.size() == 1) {
-    for (size_t i : order) {
-      if (ranges[i].from != ranges[i].to || !edits[i].text.empty()) kind = classifyTyped(changes[0].removed, edits[i].text);
+    if (small) {
+      step.removed.push_back(current_.text(ByteOffset{r.from}, ByteOffset{r.to}));  // the text before the call
+      step.inserted.push_back(text);
     }
+    root = rope::replace(root, r.from + delta, r.to + delta, text);
+    step.changes.push_back(Change{ByteOffset{r.from + delta}, r.to - r.from, static_cast<int64_t>(text.size())});
+    delta += static_cast<int64_t>(text.size()) - (r.to - r.from);
+    typed = &edits[i];
   }
-  commit(std::move(root), std::move(changes), origin, kind);
+  if (step.changes.empty()) return {};
+  if (!small) {
+    step.before = current_.root();
+    step.after = root;
+  }
+  TypedKind kind = TypedKind::None;
+  if (origin == EditOrigin::Typing && step.changes.size() == 1) kind = classifyTyped(step.changes[0].removed, typed->text);
+  commit(std::move(root), std::move(step), kind);
   return {};
 }
 
 void Buffer::reset(std::string_view fileText) {
   LineEnding ending = detectLineEnding(fileText);
   int64_t oldSize = current_.size();
-  rope::NodeRef root = rope::build(toBufferText(fileText, ending));
+  rope::NodeRef root =
+      ending == LineEnding::LF ? rope::build(fileText) : rope::build(toBufferText(fileText, ending));
   Version v = nextVersion();
   lastChanges_ = {Change{ByteOffset{0}, oldSize, rope::size(root)}};
   current_ = Snapshot(std::move(root), v, ending);
@@ -188,23 +213,29 @@ bool Buffer::undo() {
   if (!step) return false;
   std::vector<Change> inverse;
   inverse.reserve(step->changes.size());
-  for (auto it = step->changes.rbegin(); it != step->changes.rend(); ++it) {
-    inverse.push_back(Change{it->at, it->inserted, it->removed});
+  rope::NodeRef root = step->before;
+  if (!step->byTree()) root = current_.root();
+  for (size_t i = step->changes.size(); i-- > 0;) {
+    const Change& c = step->changes[i];
+    if (!step->byTree()) root = rope::replace(root, c.at.value, c.at.value + c.inserted, step->removed[i]);
+    inverse.push_back(Change{c.at, c.inserted, c.removed});
   }
-  Version v = nextVersion();
-  current_ = Snapshot(step->before, v, lineEnding());
-  log_.record(v, inverse);
-  lastChanges_ = std::move(inverse);
+  show(std::move(root), std::move(inverse));
   return true;
 }
 
 bool Buffer::redo() {
   const UndoStep* step = history_.redo();
   if (!step) return false;
-  Version v = nextVersion();
-  current_ = Snapshot(step->after, v, lineEnding());
-  log_.record(v, step->changes);
-  lastChanges_ = step->changes;
+  rope::NodeRef root = step->after;
+  if (!step->byTree()) {
+    root = current_.root();
+    for (size_t i = 0; i < step->changes.size(); ++i) {
+      const Change& c = step->changes[i];
+      root = rope::replace(root, c.at.value, c.at.value + c.removed, step->inserted[i]);
+    }
+  }
+  show(std::move(root), step->changes);
   return true;
 }
 

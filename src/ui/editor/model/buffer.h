@@ -95,7 +95,8 @@ class Buffer {
   Version oldestMappableVersion() const { return log_.oldest(); }
 
  private:
-  void commit(rope::NodeRef root, std::vector<Change> changes, EditOrigin origin, TypedKind kind);
+  void commit(rope::NodeRef root, UndoStep step, TypedKind kind);
+  void show(rope::NodeRef root, std::vector<Change> changes);
   Version nextVersion();
   int64_t nowMs() const;
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace textbuf::rope {
 
@@ -16,18 +17,22 @@ namespace textbuf::rope {
 
 namespace {
 
+void destroy(Node* n) {
+  if (n->leaf) {
+    auto* l = static_cast<Leaf*>(n);
+    l->~Leaf();
+    ::operator delete(l);
+  } else {
+    delete static_cast<Inner*>(n);
+  }
+}
+
 void retain(Node* n) {
   if (n) n->refs.fetch_add(1, std::memory_order_relaxed);
 }
 
 void release(Node* n) {
-  if (n && n->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-    if (n->leaf) {
-      delete static_cast<Leaf*>(n);
-    } else {
-      delete static_cast<Inner*>(n);
-    }
-  }
+  if (n && n->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy(n);
 }
 
 }  // namespace
@@ -54,11 +59,13 @@ NodeRef::~NodeRef() { release(n_); }
 
 namespace {
 
-// Counts "\n" bytes eight at a time: a byte of x is zero exactly where the input byte was "\n".
+// Counts "\n" bytes eight at a time: a byte of x is zero exactly where the input byte was "\n", and
+// the high bit of t is clear exactly for those bytes. The flags are summed by one multiplication.
 int64_t countNewlines(const char* p, size_t n) {
   constexpr uint64_t kOnes7 = 0x7F7F7F7F7F7F7F7Full;
   constexpr uint64_t kHigh = 0x8080808080808080ull;
   constexpr uint64_t kNl = 0x0A0A0A0A0A0A0A0Aull;
+  constexpr uint64_t kSum = 0x0101010101010101ull;
   int64_t count = 0;
   size_t i = 0;
   for (; i + 8 <= n; i += 8) {
@@ -66,7 +73,7 @@ int64_t countNewlines(const char* p, size_t n) {
     std::memcpy(&w, p + i, 8);
     uint64_t x = w ^ kNl;
     uint64_t t = ((x & kOnes7) + kOnes7) | x;
-    count += __builtin_popcountll(~t & kHigh);
+    count += static_cast<int64_t>((((~t & kHigh) >> 7) * kSum) >> 56);
   }
   for (; i < n; ++i) count += p[i] == '\n';
   return count;
@@ -81,12 +88,43 @@ bool underfull(const Node* n) {
 
 // ---- making nodes ----------------------------------------------------------------------------------
 
-NodeRef makeLeaf(std::string text) {
-  auto* leaf = new Leaf;
-  leaf->bytes = static_cast<int64_t>(text.size());
-  leaf->newlines = countNewlines(text.data(), text.size());
-  leaf->text = std::move(text);
+// Text given as up to three pieces, read in order without joining them first.
+struct Pieces {
+  std::string_view part[3];
+  int64_t size() const { return static_cast<int64_t>(part[0].size() + part[1].size() + part[2].size()); }
+  // Copies bytes [from, from + n) of the joined pieces to out.
+  void copy(int64_t from, int64_t n, char* out) const {
+    for (const std::string_view& p : part) {
+      int64_t len = static_cast<int64_t>(p.size());
+      if (from >= len) {
+        from -= len;
+        continue;
+      }
+      int64_t take = std::min(n, len - from);
+      std::memcpy(out, p.data() + from, static_cast<size_t>(take));
+      out += take;
+      n -= take;
+      from = 0;
+      if (n == 0) break;
+    }
+  }
+};
+
+// A leaf holding bytes [from, from + n) of the pieces; newlines < 0 means "count them".
+NodeRef makeLeaf(const Pieces& pieces, int64_t from, int64_t n, int64_t newlines = -1) {
+  void* mem = ::operator new(sizeof(Leaf) + static_cast<size_t>(n));
+  auto* leaf = new (mem) Leaf;
+  leaf->capacity = n;
+  pieces.copy(from, n, leaf->data());
+  leaf->bytes = n;
+  leaf->newlines = newlines >= 0 ? newlines : countNewlines(leaf->data(), static_cast<size_t>(n));
   return NodeRef(leaf);
+}
+
+void setChild(Inner* in, int i, NodeRef ref) {
+  in->childBytes[i] = ref->bytes;
+  in->childNewlines[i] = ref->newlines;
+  in->child[i] = std::move(ref);
 }
 
 NodeRef makeInner(const NodeRef* kids, size_t n) {
@@ -95,33 +133,12 @@ NodeRef makeInner(const NodeRef* kids, size_t n) {
   in->count = static_cast<int>(n);
   in->height = heightOf(kids[0].get()) + 1;
   for (size_t i = 0; i < n; ++i) {
-    in->child[i] = kids[i];
-    in->bytes += kids[i]->bytes;
-    in->newlines += kids[i]->newlines;
+    setChild(in, static_cast<int>(i), kids[i]);
+    in->bytes += in->childBytes[i];
+    in->newlines += in->childNewlines[i];
   }
   return NodeRef(in);
 }
-
-// Text given as up to three pieces, read in order without joining them first.
-struct Pieces {
-  std::string_view part[3];
-  int64_t size() const { return static_cast<int64_t>(part[0].size() + part[1].size() + part[2].size()); }
-  // Appends bytes [from, from + n) of the joined pieces to out.
-  void copy(int64_t from, int64_t n, std::string& out) const {
-    for (const std::string_view& p : part) {
-      int64_t len = static_cast<int64_t>(p.size());
-      if (from >= len) {
-        from -= len;
-        continue;
-      }
-      int64_t take = std::min(n, len - from);
-      out.append(p.data() + from, static_cast<size_t>(take));
-      n -= take;
-      from = 0;
-      if (n == 0) break;
-    }
-  }
-};
 
 // Cuts the pieces into leaves of about equal size, none above fill (nothing for empty text).
 void makeLeaves(const Pieces& pieces, int64_t fill, std::vector<NodeRef>& out) {
@@ -131,10 +148,7 @@ void makeLeaves(const Pieces& pieces, int64_t fill, std::vector<NodeRef>& out) {
   int64_t at = 0;
   for (int64_t i = 0; i < count; ++i) {
     int64_t end = total * (i + 1) / count;
-    std::string text;
-    text.reserve(static_cast<size_t>(end - at));
-    pieces.copy(at, end - at, text);
-    out.push_back(makeLeaf(std::move(text)));
+    out.push_back(makeLeaf(pieces, at, end - at));
     at = end;
   }
 }
@@ -172,13 +186,22 @@ NodeRef rootOver(std::vector<NodeRef> nodes) {
 
 void normalize(std::vector<NodeRef>& kids);
 
+void appendParents(std::vector<NodeRef>& kids, std::vector<NodeRef>& out) {
+  if (kids.size() <= static_cast<size_t>(kMaxChildren)) {
+    out.push_back(makeInner(kids.data(), kids.size()));
+  } else {
+    std::vector<NodeRef> parents = groupIntoParents(kids);
+    for (NodeRef& p : parents) out.push_back(std::move(p));
+  }
+}
+
 // Joins two neighbours of one height into one node, or two of about equal size when one would
 // overflow.
 void mergeTwo(const NodeRef& a, const NodeRef& b, std::vector<NodeRef>& out) {
   if (a->leaf) {
     const auto* la = static_cast<const Leaf*>(a.get());
     const auto* lb = static_cast<const Leaf*>(b.get());
-    makeLeaves(Pieces{{la->text, lb->text, {}}}, kLeafMax, out);
+    makeLeaves(Pieces{{la->text(), lb->text(), {}}}, kLeafMax, out);
     return;
   }
   const auto* ia = static_cast<const Inner*>(a.get());
@@ -189,12 +212,7 @@ void mergeTwo(const NodeRef& a, const NodeRef& b, std::vector<NodeRef>& out) {
   for (int i = 0; i < ib->count; ++i) kids.push_back(ib->child[i]);
   // Where the two met, an underfull child may now have a neighbour to merge with.
   normalize(kids);
-  if (kids.size() <= static_cast<size_t>(kMaxChildren)) {
-    out.push_back(makeInner(kids.data(), kids.size()));
-  } else {
-    std::vector<NodeRef> parents = groupIntoParents(kids);
-    for (NodeRef& p : parents) out.push_back(std::move(p));
-  }
+  appendParents(kids, out);
 }
 
 // Merges every underfull node of the list (all of one height) with a neighbour, as long as the list
@@ -219,66 +237,93 @@ void normalize(std::vector<NodeRef>& kids) {
 // node's height, to out (none when nothing is left).
 void replaceIn(const Node* node, int64_t from, int64_t to, std::string_view text, std::vector<NodeRef>& out) {
   if (node->leaf) {
-    const std::string& t = static_cast<const Leaf*>(node)->text;
-    std::string_view sv(t);
+    std::string_view sv = static_cast<const Leaf*>(node)->text();
     Pieces p{{sv.substr(0, static_cast<size_t>(from)), text, sv.substr(static_cast<size_t>(to))}};
     makeLeaves(p, kLeafMax, out);
     return;
   }
   const auto* in = static_cast<const Inner*>(node);
-  // First child that holds from (its end is past from) and the child that holds to.
-  int first = in->count - 1;
+  // The first child whose end is past from (the last one for an edit at the very end), then the
+  // child that holds to.
+  int first = 0;
   int64_t firstStart = 0;
-  int64_t acc = 0;
-  for (int i = 0; i < in->count; ++i) {
-    if (acc + in->child[i]->bytes > from) {
-      first = i;
-      firstStart = acc;
-      break;
-    }
-    acc += in->child[i]->bytes;
-    if (i == in->count - 1) firstStart = acc - in->child[i]->bytes;
-  }
+  while (first < in->count - 1 && firstStart + in->childBytes[first] <= from) firstStart += in->childBytes[first++];
   int last = first;
   int64_t lastStart = firstStart;
-  acc = firstStart;
-  for (int i = first; i < in->count; ++i) {
-    last = i;
-    lastStart = acc;
-    if (acc + in->child[i]->bytes >= to) break;
-    acc += in->child[i]->bytes;
-  }
+  while (last < in->count - 1 && lastStart + in->childBytes[last] < to) lastStart += in->childBytes[last++];
 
   std::vector<NodeRef> kids;
   kids.reserve(static_cast<size_t>(in->count) + 4);
   for (int i = 0; i < first; ++i) kids.push_back(in->child[i]);
   int64_t start = firstStart;
   for (int i = first; i <= last; ++i) {
-    int64_t len = in->child[i]->bytes;
+    int64_t len = in->childBytes[i];
     int64_t f = std::clamp<int64_t>(from - start, 0, len);
     int64_t e = std::clamp<int64_t>(to - start, 0, len);
     replaceIn(in->child[i].get(), f, e, i == first ? text : std::string_view{}, kids);
     start += len;
   }
-  (void)lastStart;
   for (int i = last + 1; i < in->count; ++i) kids.push_back(in->child[i]);
   if (kids.empty()) return;
   normalize(kids);
-  if (kids.size() <= static_cast<size_t>(kMaxChildren)) {
-    out.push_back(makeInner(kids.data(), kids.size()));
-  } else {
-    std::vector<NodeRef> parents = groupIntoParents(kids);
-    for (NodeRef& p : parents) out.push_back(std::move(p));
+  appendParents(kids, out);
+}
+
+// The common case of typing: the edit stays inside one leaf, which stays within its size bounds. The
+// new leaf and copies of its ancestors are made directly, without the general rebalancing.
+NodeRef replaceInOneLeaf(const NodeRef& root, int64_t from, int64_t to, std::string_view text) {
+  struct Step {
+    const Inner* node;
+    int index;
+  };
+  Step path[32];
+  int depth = 0;
+  const Node* n = root.get();
+  int64_t start = 0;
+  while (!n->leaf) {
+    const auto* in = static_cast<const Inner*>(n);
+    int i = 0;
+    while (i < in->count - 1 && start + in->childBytes[i] <= from) start += in->childBytes[i++];
+    if (depth == 32) return NodeRef();
+    path[depth++] = Step{in, i};
+    n = in->child[i].get();
   }
+  const auto* leaf = static_cast<const Leaf*>(n);
+  if (to > start + leaf->bytes) return NodeRef();
+  int64_t newSize = leaf->bytes - (to - from) + static_cast<int64_t>(text.size());
+  if (newSize > kLeafMax || (depth > 0 && newSize < kLeafMin) || newSize == 0) return NodeRef();
+  std::string_view old = leaf->text();
+  Pieces p{{old.substr(0, static_cast<size_t>(from - start)), text, old.substr(static_cast<size_t>(to - start))}};
+  // The new leaf's line count follows from the removed and inserted bytes alone.
+  int64_t newlines = leaf->newlines - countNewlines(old.data() + (from - start), static_cast<size_t>(to - from)) +
+                     countNewlines(text.data(), text.size());
+  NodeRef cur = makeLeaf(p, 0, newSize, newlines);
+  for (int d = depth - 1; d >= 0; --d) {
+    const Inner* src = path[d].node;
+    auto* in = new Inner;
+    in->leaf = false;
+    in->count = src->count;
+    in->height = src->height;
+    for (int i = 0; i < src->count; ++i) in->child[i] = src->child[i];
+    std::memcpy(in->childBytes, src->childBytes, sizeof in->childBytes);
+    std::memcpy(in->childNewlines, src->childNewlines, sizeof in->childNewlines);
+    int k = path[d].index;
+    in->bytes = src->bytes - src->childBytes[k] + cur->bytes;
+    in->newlines = src->newlines - src->childNewlines[k] + cur->newlines;
+    setChild(in, k, std::move(cur));
+    cur = NodeRef(in);
+  }
+  return cur;
 }
 
 }  // namespace
 
 NodeRef build(std::string_view text) {
   // Leaves are loaded a little below full so that the first edits do not split them at once.
+  constexpr int64_t kFill = kLeafMax - kLeafMax / 8;
   std::vector<NodeRef> leaves;
-  leaves.reserve(static_cast<size_t>(text.size() / (kLeafMax - kLeafMax / 8)) + 1);
-  makeLeaves(Pieces{{text, {}, {}}}, kLeafMax - kLeafMax / 8, leaves);
+  leaves.reserve(static_cast<size_t>(static_cast<int64_t>(text.size()) / kFill) + 1);
+  makeLeaves(Pieces{{text, {}, {}}}, kFill, leaves);
   return rootOver(std::move(leaves));
 }
 
@@ -288,6 +333,7 @@ NodeRef replace(const NodeRef& root, int64_t from, int64_t to, std::string_view 
   to = std::clamp<int64_t>(to, 0, n);
   if (to < from) std::swap(from, to);
   if (!root) return build(text);
+  if (NodeRef fast = replaceInOneLeaf(root, from, to, text)) return fast;
   std::vector<NodeRef> nodes;
   replaceIn(root.get(), from, to, text, nodes);
   normalize(nodes);
@@ -299,24 +345,54 @@ NodeRef replace(const NodeRef& root, int64_t from, int64_t to, std::string_view 
 int64_t size(const NodeRef& root) { return root ? root->bytes : 0; }
 int64_t newlineCount(const NodeRef& root) { return root ? root->newlines : 0; }
 
-int64_t newlinesBefore(const NodeRef& root, int64_t offset) {
-  if (!root) return 0;
-  offset = std::clamp<int64_t>(offset, 0, root->bytes);
-  if (offset == root->bytes) return root->newlines;
-  const Node* n = root.get();
-  int64_t lines = 0;
+namespace {
+
+// Walks down to the leaf that holds offset (the last leaf for the end); offset becomes local to it.
+const Leaf* descend(const Node* n, int64_t& offset, int64_t* leafStart, int64_t* newlinesBeforeLeaf) {
+  int64_t start = 0, lines = 0;
   while (!n->leaf) {
     const auto* in = static_cast<const Inner*>(n);
     int i = 0;
-    while (i < in->count - 1 && offset >= in->child[i]->bytes) {
-      offset -= in->child[i]->bytes;
-      lines += in->child[i]->newlines;
+    while (i < in->count - 1 && offset >= in->childBytes[i]) {
+      offset -= in->childBytes[i];
+      start += in->childBytes[i];
+      lines += in->childNewlines[i];
       ++i;
     }
     n = in->child[i].get();
   }
-  const std::string& t = static_cast<const Leaf*>(n)->text;
-  return lines + countNewlines(t.data(), static_cast<size_t>(offset));
+  if (leafStart) *leafStart = start;
+  if (newlinesBeforeLeaf) *newlinesBeforeLeaf = lines;
+  return static_cast<const Leaf*>(n);
+}
+
+}  // namespace
+
+int64_t newlinesBefore(const NodeRef& root, int64_t offset) {
+  if (!root) return 0;
+  offset = std::clamp<int64_t>(offset, 0, root->bytes);
+  int64_t lines = 0;
+  const Leaf* leaf = descend(root.get(), offset, nullptr, &lines);
+  return lines + countNewlines(leaf->data(), static_cast<size_t>(offset));
+}
+
+LineLocation locateLine(const NodeRef& root, int64_t offset) {
+  if (!root) return {};
+  offset = std::clamp<int64_t>(offset, 0, root->bytes);
+  int64_t start = 0, lines = 0;
+  const Leaf* leaf = descend(root.get(), offset, &start, &lines);
+  LineLocation loc;
+  loc.line = lines + countNewlines(leaf->data(), static_cast<size_t>(offset));
+  int64_t back = offset;
+  while (back > 0 && leaf->data()[back - 1] != '\n') --back;
+  if (back > 0) {
+    loc.lineStart = start + back;
+  } else if (start == 0) {
+    loc.lineStart = 0;
+  } else {
+    loc.lineStart = offsetAfterNewline(root, loc.line);  // the line began in an earlier leaf
+  }
+  return loc;
 }
 
 int64_t offsetAfterNewline(const NodeRef& root, int64_t nl) {
@@ -327,53 +403,45 @@ int64_t offsetAfterNewline(const NodeRef& root, int64_t nl) {
   while (!n->leaf) {
     const auto* in = static_cast<const Inner*>(n);
     int i = 0;
-    while (i < in->count - 1 && nl > in->child[i]->newlines) {
-      nl -= in->child[i]->newlines;
-      offset += in->child[i]->bytes;
+    while (i < in->count - 1 && nl > in->childNewlines[i]) {
+      nl -= in->childNewlines[i];
+      offset += in->childBytes[i];
       ++i;
     }
     n = in->child[i].get();
   }
-  const std::string& t = static_cast<const Leaf*>(n)->text;
-  const char* p = t.data();
-  const char* end = p + t.size();
+  const auto* leaf = static_cast<const Leaf*>(n);
+  const char* begin = leaf->data();
+  const char* p = begin;
+  const char* end = begin + leaf->bytes;
   for (;;) {
     const char* hit = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-    if (!hit) return offset + static_cast<int64_t>(t.size());  // unreachable with correct counts
-    if (--nl == 0) return offset + (hit - t.data()) + 1;
+    if (!hit) return offset + leaf->bytes;  // unreachable while the counts are right
+    if (--nl == 0) return offset + (hit - begin) + 1;
     p = hit + 1;
   }
 }
 
 char byteAt(const NodeRef& root, int64_t offset) {
   if (!root || offset < 0 || offset >= root->bytes) return 0;
-  const Node* n = root.get();
-  while (!n->leaf) {
-    const auto* in = static_cast<const Inner*>(n);
-    int i = 0;
-    while (i < in->count - 1 && offset >= in->child[i]->bytes) {
-      offset -= in->child[i]->bytes;
-      ++i;
-    }
-    n = in->child[i].get();
-  }
-  return static_cast<const Leaf*>(n)->text[static_cast<size_t>(offset)];
+  const Leaf* leaf = descend(root.get(), offset, nullptr, nullptr);
+  return leaf->data()[offset];
 }
 
 namespace {
 
-void copyRange(const Node* n, int64_t from, int64_t to, char*& out) {
+template <class Sink>
+void visitRange(const Node* n, int64_t from, int64_t to, Sink& sink) {
   if (n->leaf) {
-    std::memcpy(out, static_cast<const Leaf*>(n)->text.data() + from, static_cast<size_t>(to - from));
-    out += to - from;
+    sink(static_cast<const Leaf*>(n)->data() + from, static_cast<size_t>(to - from));
     return;
   }
   const auto* in = static_cast<const Inner*>(n);
   int64_t start = 0;
   for (int i = 0; i < in->count && start < to; ++i) {
-    int64_t len = in->child[i]->bytes;
+    int64_t len = in->childBytes[i];
     if (start + len > from) {
-      copyRange(in->child[i].get(), std::max<int64_t>(from - start, 0), std::min<int64_t>(to - start, len), out);
+      visitRange(in->child[i].get(), std::max<int64_t>(from - start, 0), std::min<int64_t>(to - start, len), sink);
     }
     start += len;
   }
@@ -387,8 +455,22 @@ int64_t copyOut(const NodeRef& root, int64_t from, int64_t to, char* out) {
   to = std::clamp<int64_t>(to, 0, n);
   if (to <= from) return 0;
   char* p = out;
-  copyRange(root.get(), from, to, p);
+  auto sink = [&p](const char* data, size_t len) {
+    std::memcpy(p, data, len);
+    p += len;
+  };
+  visitRange(root.get(), from, to, sink);
   return p - out;
+}
+
+void appendTo(const NodeRef& root, int64_t from, int64_t to, std::string& out) {
+  int64_t n = size(root);
+  from = std::clamp<int64_t>(from, 0, n);
+  to = std::clamp<int64_t>(to, 0, n);
+  if (to <= from) return;
+  out.reserve(out.size() + static_cast<size_t>(to - from));
+  auto sink = [&out](const char* data, size_t len) { out.append(data, len); };
+  visitRange(root.get(), from, to, sink);
 }
 
 // ---- invariants ------------------------------------------------------------------------------------
@@ -400,13 +482,13 @@ namespace {
   std::abort();
 }
 
-void checkNode(const Node* n, bool isRoot, int height) {
+void checkNode(const Node* n, bool isRoot, int height, int levels) {
   if (n->refs.load() <= 0) broken("reference count");
   if (heightOf(n) != height) broken("leaves at different depths");
   if (n->leaf) {
     const auto* l = static_cast<const Leaf*>(n);
-    if (n->bytes != static_cast<int64_t>(l->text.size())) broken("leaf byte count");
-    if (n->newlines != countNewlines(l->text.data(), l->text.size())) broken("leaf newline count");
+    if (n->bytes > l->capacity) broken("leaf byte count");
+    if (n->newlines != countNewlines(l->data(), static_cast<size_t>(l->bytes))) broken("leaf newline count");
     if (n->bytes == 0 || n->bytes > kLeafMax) broken("leaf size");
     if (!isRoot && n->bytes < kLeafMin) broken("underfull leaf");
     return;
@@ -416,7 +498,10 @@ void checkNode(const Node* n, bool isRoot, int height) {
   int64_t bytes = 0, lines = 0;
   for (int i = 0; i < in->count; ++i) {
     if (!in->child[i]) broken("missing child");
-    checkNode(in->child[i].get(), false, height - 1);
+    if (levels != 0) checkNode(in->child[i].get(), false, height - 1, levels - 1);
+    if (in->childBytes[i] != in->child[i]->bytes || in->childNewlines[i] != in->child[i]->newlines) {
+      broken("child counts");
+    }
     bytes += in->child[i]->bytes;
     lines += in->child[i]->newlines;
   }
@@ -428,8 +513,8 @@ void checkNode(const Node* n, bool isRoot, int height) {
 
 }  // namespace
 
-void checkInvariants(const NodeRef& root) {
-  if (root) checkNode(root.get(), true, heightOf(root.get()));
+void checkInvariants(const NodeRef& root, CheckDepth depth) {
+  if (root) checkNode(root.get(), true, heightOf(root.get()), depth == CheckDepth::Full ? -1 : 1);
 }
 
 // ---- chunk cursor ----------------------------------------------------------------------------------
@@ -442,9 +527,9 @@ ChunkCursor::ChunkCursor(NodeRef root, int64_t offset) : root_(std::move(root)) 
   while (!n->leaf) {
     const auto* in = static_cast<const Inner*>(n);
     int i = 0;
-    while (i < in->count - 1 && offset >= in->child[i]->bytes) {
-      offset -= in->child[i]->bytes;
-      start_ += in->child[i]->bytes;
+    while (i < in->count - 1 && offset >= in->childBytes[i]) {
+      offset -= in->childBytes[i];
+      start_ += in->childBytes[i];
       ++i;
     }
     path_.push_back(Step{in, i});
@@ -453,7 +538,7 @@ ChunkCursor::ChunkCursor(NodeRef root, int64_t offset) : root_(std::move(root)) 
   leaf_ = static_cast<const Leaf*>(n);
 }
 
-std::string_view ChunkCursor::chunk() const { return leaf_ ? std::string_view(leaf_->text) : std::string_view{}; }
+std::string_view ChunkCursor::chunk() const { return leaf_ ? leaf_->text() : std::string_view{}; }
 
 void ChunkCursor::descend(const Node* n, bool first) {
   while (!n->leaf) {

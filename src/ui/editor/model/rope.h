@@ -15,7 +15,7 @@ namespace textbuf::rope {
 // between kMinChildren and kMaxChildren children (the root at least 2). All leaves are at one depth.
 inline constexpr int64_t kLeafMax = 2048;
 inline constexpr int64_t kLeafMin = 512;
-inline constexpr int kMaxChildren = 16;
+inline constexpr int kMaxChildren = 8;
 inline constexpr int kMinChildren = 4;
 
 struct Node;
@@ -46,14 +46,22 @@ struct Node {
   int64_t newlines = 0;  // "\n" bytes in the subtree
 };
 
+// A chunk of text stored right after the node header, in one allocation.
 struct Leaf : Node {
-  std::string text;
+  int64_t capacity = 0;
+  const char* data() const { return reinterpret_cast<const char*>(this + 1); }
+  char* data() { return reinterpret_cast<char*>(this + 1); }
+  std::string_view text() const { return {data(), static_cast<size_t>(bytes)}; }
 };
 
+// Children with their counts kept beside the references, so a lookup walks down without touching
+// the siblings it passes.
 struct Inner : Node {
   int count = 0;
   int height = 1;  // 1 for a parent of leaves
   NodeRef child[kMaxChildren];
+  int64_t childBytes[kMaxChildren] = {};
+  int64_t childNewlines[kMaxChildren] = {};
 };
 
 // Builds a tree holding text (a null reference for empty text). Leaves are filled close to full.
@@ -72,14 +80,26 @@ int64_t newlinesBefore(const NodeRef& root, int64_t offset);
 // The offset just after the n-th "\n" (n counted from 1); 0 for n <= 0; the size when there are fewer.
 int64_t offsetAfterNewline(const NodeRef& root, int64_t n);
 
+// The line that holds offset (counted from 0) and the offset where that line starts.
+struct LineLocation {
+  int64_t line = 0;
+  int64_t lineStart = 0;
+};
+LineLocation locateLine(const NodeRef& root, int64_t offset);
+
 // The byte at offset (0 outside the text).
 char byteAt(const NodeRef& root, int64_t offset);
 
 // Copies [from, to) (clamped) into out, which must have room for to - from bytes; returns bytes copied.
 int64_t copyOut(const NodeRef& root, int64_t from, int64_t to, char* out);
 
-// Aborts with a message when the tree breaks one of its invariants (counts, fill, equal depth).
-void checkInvariants(const NodeRef& root);
+// Appends [from, to) (clamped) to out.
+void appendTo(const NodeRef& root, int64_t from, int64_t to, std::string& out);
+
+// Aborts with a message when the tree breaks one of its invariants (counts, fill, equal depth). Top
+// checks only the root and the level below it, for large trees in debug builds.
+enum class CheckDepth { Full, Top };
+void checkInvariants(const NodeRef& root, CheckDepth depth = CheckDepth::Full);
 
 // Walks the leaves of a tree in order, forwards or backwards, without copying text. It keeps a reference
 // to the root, so the text it walks stays alive.

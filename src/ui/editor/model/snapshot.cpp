@@ -38,8 +38,8 @@ LineIndex Snapshot::lineOf(ByteOffset offset) const {
 
 LineByteColumn Snapshot::toLineByteColumn(ByteOffset offset) const {
   offset = snapToCharStart(offset);
-  LineIndex line = lineOf(offset);
-  return LineByteColumn{line, ByteColumn{offset - lineStart(line)}};
+  rope::LineLocation loc = rope::locateLine(root_, offset.value);
+  return LineByteColumn{LineIndex{loc.line}, ByteColumn{offset.value - loc.lineStart}};
 }
 
 ByteOffset Snapshot::fromLineByteColumn(LineByteColumn pos) const {
@@ -53,11 +53,12 @@ ByteOffset Snapshot::fromLineByteColumn(LineByteColumn pos) const {
 
 LineUtf16Column Snapshot::toLineUtf16Column(ByteOffset offset) const {
   offset = snapToCharStart(offset);
-  LineIndex line = lineOf(offset);
+  rope::LineLocation loc = rope::locateLine(root_, offset.value);
+  LineIndex line{loc.line};
   int64_t units = 0;
   // The walk may start mid-character at a chunk edge, so decode from a small carried-over window.
   std::string carry;
-  forEachChunk(lineStart(line), offset, [&](std::string_view chunk) {
+  forEachChunk(ByteOffset{loc.lineStart}, offset, [&](std::string_view chunk) {
     std::string_view s = chunk;
     if (!carry.empty()) {
       carry.append(chunk.substr(0, std::min<size_t>(chunk.size(), 4)));
@@ -120,15 +121,19 @@ DecodedChar Snapshot::charAt(ByteOffset offset) const {
 ByteOffset Snapshot::snapToCharStart(ByteOffset offset) const {
   offset = clamp(offset);
   if (offset.value == 0 || offset.value >= size()) return offset;
-  if ((static_cast<unsigned char>(byteAt(offset)) & 0xC0) != 0x80) return offset;  // not a continuation
+  // The byte at offset and up to three before it, read in one walk down the tree.
+  char win[4];
+  int64_t from = std::max<int64_t>(0, offset.value - 3);
+  int64_t n = rope::copyOut(root_, from, offset.value + 1, win);
+  int64_t self = n - 1;  // index of the byte at offset
+  if ((static_cast<unsigned char>(win[self]) & 0xC0) != 0x80) return offset;  // not a continuation byte
   // A continuation byte belongs to a character that starts up to 3 bytes back, if that start decodes
   // as a valid character long enough to cover it; otherwise it is an invalid byte of its own.
-  for (int back = 1; back <= 3 && offset.value - back >= 0; ++back) {
-    ByteOffset start = offset - back;
-    auto b = static_cast<unsigned char>(byteAt(start));
+  for (int64_t back = 1; back <= self; ++back) {
+    auto b = static_cast<unsigned char>(win[self - back]);
     if ((b & 0xC0) == 0x80) continue;
-    DecodedChar c = charAt(start);
-    return c.valid && c.length > back ? start : offset;
+    DecodedChar c = charAt(offset - back);
+    return c.valid && c.length > back ? offset - back : offset;
   }
   return offset;
 }
@@ -148,12 +153,8 @@ ByteOffset Snapshot::prevChar(ByteOffset offset) const {
 // ---- text ----
 
 std::string Snapshot::text(ByteOffset from, ByteOffset to) const {
-  from = clamp(from);
-  to = clamp(to);
-  if (to <= from) return {};
   std::string out;
-  out.resize(static_cast<size_t>(to - from));
-  rope::copyOut(root_, from.value, to.value, out.data());
+  rope::appendTo(root_, from.value, to.value, out);
   return out;
 }
 

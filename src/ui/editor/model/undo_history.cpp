@@ -36,7 +36,8 @@ TypedKind classifyTyped(int64_t removed, std::string_view inserted) {
 }
 
 void UndoHistory::push(UndoStep step, TypedKind kind, int64_t nowMs) {
-  bool typed = step.origin == EditOrigin::Typing && kind != TypedKind::None && step.changes.size() == 1;
+  bool typed = step.origin == EditOrigin::Typing && kind != TypedKind::None && step.changes.size() == 1 &&
+               !step.byTree();
   bool merge = false;
   if (typed && open_ && applied_ == steps_.size() && applied_ > 0 && nowMs - lastTypedMs_ < options_.pauseMs) {
     const UndoStep& top = steps_.back();
@@ -45,13 +46,15 @@ void UndoHistory::push(UndoStep step, TypedKind kind, int64_t nowMs) {
     bool kindFits = (openKind_ == TypedKind::WordInsert &&
                      (kind == TypedKind::WordInsert || kind == TypedKind::OtherInsert)) ||
                     (openKind_ == TypedKind::Delete && kind == TypedKind::Delete);
-    merge = kindFits && !top.changes.empty() && continues(top.changes.back(), step.changes.front(), kind);
+    merge = kindFits && !top.byTree() && top.changes.size() < kTextStepMaxChanges &&
+            continues(top.changes.back(), step.changes.front(), kind);
   }
   if (applied_ < steps_.size()) steps_.erase(steps_.begin() + static_cast<ptrdiff_t>(applied_), steps_.end());
   if (merge) {
     UndoStep& top = steps_.back();
-    top.after = std::move(step.after);
     top.changes.push_back(step.changes.front());
+    top.removed.push_back(std::move(step.removed.front()));
+    top.inserted.push_back(std::move(step.inserted.front()));
     top.id = nextId();
   } else {
     step.id = nextId();

@@ -1,9 +1,12 @@
-// The buffer's undo history: a linear list of steps, each holding the tree before and after it (so undo
-// and redo are pointer swaps however large the step) and its changes for the change log. Typed edits
-// are merged into word-sized steps. Owned by Buffer on the user-interface thread.
+// The buffer's undo history: a linear list of steps with their changes. A small step keeps the removed
+// and inserted texts and is undone by editing the tree back; a large one (many ranges or many bytes)
+// keeps the trees before and after it, so undoing it is a pointer swap however large it is. Small steps
+// hold no trees, so old versions are freed at once. Typed edits are merged into word-sized steps.
+// Owned by Buffer on the user-interface thread.
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,12 +16,20 @@
 namespace textbuf {
 
 struct UndoStep {
+  std::vector<Change> changes;  // sequential, from before to after
+  // Large steps: the trees on both sides. Small steps: null, and the texts below instead.
   rope::NodeRef before;
   rope::NodeRef after;
-  std::vector<Change> changes;  // sequential, from before to after
-  uint64_t id = 0;              // identity of the state "after"; new whenever the step grows
+  std::vector<std::string> removed;   // per change, the bytes it removed
+  std::vector<std::string> inserted;  // per change, the bytes it inserted
+  uint64_t id = 0;                    // identity of the state "after"; new whenever the step grows
   EditOrigin origin = EditOrigin::Command;
+  bool byTree() const { return static_cast<bool>(after); }
 };
+
+// Steps up to these sizes keep texts; larger ones keep trees.
+inline constexpr size_t kTextStepMaxChanges = 64;
+inline constexpr int64_t kTextStepMaxBytes = 16 * 1024;
 
 // What a typed edit looked like, for grouping.
 enum class TypedKind { None, WordInsert, OtherInsert, LineBreak, Delete };
