@@ -222,15 +222,19 @@ void Client::Close() {
     if (!exited) {
       logf_(util::format("%s 未按时退出，结束进程", name_));
       cmd_->killTree();
+      // Close returns once the exit has been observed (Exited() is true).
+      std::unique_lock l(mu_);
+      cv_.wait_for(l, kExitWait, [&] { return waitDone_; });
       return;
     }
-    // The server ended; children it left behind still hold its pipes open. While they live, its
-    // process group does too, so ending that group cannot reach anyone else.
-    std::unique_lock l(mu_);
-    if (!cv_.wait_for(l, 1s, [&] { return stderrDone_; })) {
-      l.unlock();
-      cmd_->killTree();
-    }
+    // The server ended; children it left behind may still hold its pipes open. While they live,
+    // its process group does too, so ending that group cannot reach anyone else.
+    auto pipesEnded = [&] {
+      std::lock_guard l(mu_);
+      return stderrDone_ && conn_->outputEnded();
+    };
+    for (int i = 0; i < 100 && !pipesEnded(); ++i) std::this_thread::sleep_for(10ms);
+    if (!pipesEnded()) cmd_->killTree();
   });
 }
 

@@ -184,6 +184,7 @@ void Conn::readerLoop() {
     }
     dispatch(std::move(*m));
   }
+  outputEnded_ = true;
   close();
 }
 

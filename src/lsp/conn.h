@@ -62,6 +62,8 @@ class Conn {
   // queued are still written, then the server's input is closed. Idempotent, any thread.
   void close();
   bool closed() const;
+  // The server's output has ended (or broke), so the reader loop is done.
+  bool outputEnded() const { return outputEnded_.load(); }
 
  private:
   Status send(Message m);
@@ -81,6 +83,7 @@ class Conn {
   std::map<int64_t, std::optional<Message>> pending_;
   // Raised once by close(); set under both mutexes' notifications so no waiter misses it.
   std::atomic<bool> done_{false};
+  std::atomic<bool> outputEnded_{false};
 
   std::mutex qmu_;  // writeCh_, answerQ_, stopping_
   std::condition_variable qcv_;

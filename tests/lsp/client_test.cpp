@@ -46,7 +46,10 @@ const char* kCapabilities = R"({
 })";
 
 TEST(Client, HandshakeAndCleanShutdown) {
-  FakeServer fake(Json::object());
+  std::string version = "v";
+  for (int i = 0; i < 40; ++i) version += "\xC3\xA9";  // 81 bytes
+  FakeServer fake(Json{{"on", {{"initialize", Json::array({{{"reply", {{"capabilities", Json::object()},
+                                                                        {"serverInfo", {{"name", "fake"}, {"version", version}}}}}}})}}}});
   std::atomic<int> exits{0};
   Options o = fake.options();
   o.OnExit = [&] { ++exits; };
@@ -59,6 +62,9 @@ TEST(Client, HandshakeAndCleanShutdown) {
   EXPECT_TRUE((*c)->Exited());
   c->reset();
   EXPECT_EQ(exits.load(), 1);
+  // The server's version is logged cut to 60 bytes, on a character boundary.
+  auto logs = fake.logLines();
+  EXPECT_NE(std::find(logs.begin(), logs.end(), "语言服务器：fake " + version.substr(0, 59) + "…"), logs.end());
 
   auto got = fake.received();
   ASSERT_EQ(got.size(), 4u);
