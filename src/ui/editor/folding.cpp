@@ -145,6 +145,7 @@ std::vector<FoldLines> findAllFolds(const LineSource& src, int tabWidth) {
   std::map<int64_t, int64_t> byHeader;  // header -> last hidden line; bracket folds win
   // Brackets: a stack of opener lines across the whole text.
   std::vector<int64_t> open;
+  std::vector<bool> leavesOpen(static_cast<size_t>(n), false);  // brackets decide these lines
   for (int64_t l = 0; l < n; ++l) {
     forEachBracket(src.line(l), [&](size_t, char c) {
       if (isOpener(c)) {
@@ -158,6 +159,7 @@ std::vector<FoldLines> findAllFolds(const LineSource& src, int tabWidth) {
         }
       }
     });
+    if (!open.empty() && open.back() == l) leavesOpen[static_cast<size_t>(l)] = true;
   }
   // Indentation: lines deeper than a header that brackets did not already fold.
   struct Open {
@@ -167,7 +169,7 @@ std::vector<FoldLines> findAllFolds(const LineSource& src, int tabWidth) {
   };
   std::vector<Open> stack;
   auto close = [&](const Open& o) {
-    if (o.last > o.line && !byHeader.count(o.line)) byHeader[o.line] = o.last;
+    if (o.last > o.line && !leavesOpen[static_cast<size_t>(o.line)]) byHeader.emplace(o.line, o.last);
   };
   for (int64_t l = 0; l < n; ++l) {
     const std::string_view s = src.line(l);

@@ -77,18 +77,8 @@ struct Harness {
     return o;
   }
 
-  void view() {
-    const ImGuiIO& io = ImGui::GetIO();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(io.DisplaySize);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-    ImGui::Begin("##root", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                     ImGuiWindowFlags_NoBringToFrontOnFocus);
-    ImGui::PopStyleVar();
-    ed.draw("editor");
-    ImGui::End();
-  }
+  // The test host draws the view inside its full-window root window.
+  void view() { ed.draw("editor"); }
 
   // Runs a sequence of steps separated by spaces: key chords ("Ctrl+Shift+Left") and typed text
   // written as "'text'" (no spaces inside; "\s" stands for a space, "\n" is not allowed here).

@@ -1,0 +1,199 @@
+// The editor's pure helpers: columns, word jumps, soft wrap, row map, fold ranges, search and
+// replacement templates, comment edits.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ui/editor/comments.h"
+#include "ui/editor/find.h"
+#include "ui/editor/folding.h"
+#include "ui/editor/row_map.h"
+#include "ui/editor/text_metrics.h"
+#include "ui/editor/words.h"
+#include "ui/editor/wrap.h"
+
+namespace ui::editor {
+namespace {
+
+class VectorLines : public LineSource {
+ public:
+  explicit VectorLines(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+  int64_t lineCount() const override { return static_cast<int64_t>(lines_.size()); }
+  std::string_view line(int64_t i) const override { return lines_[static_cast<size_t>(i)]; }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+TEST(TextMetrics, ColumnsOfTabsWideAndInvalidBytes) {
+  struct Case {
+    std::string line;
+    size_t byte;
+    int col;
+  };
+  const Case cases[] = {
+      {"abc", 2, 2},     {"\tx", 1, 4},           {"a\tx", 2, 4},        {"abcd\tx", 5, 8},
+      {"中x", 3, 2},     {"中文x", 6, 4},         {"a\xFF" "b", 2, 2},   {"\xF0\x9F\x98\x80" "x", 4, 2},
+      {"，x", 3, 2},  // full-width comma
+  };
+  for (const auto& c : cases) EXPECT_EQ(columnOf(c.line, c.byte, 4), c.col) << c.line;
+  // A column inside a wide character or a tab snaps to a boundary, never inside.
+  EXPECT_EQ(byteAtColumn("中文", 1, 4, ColumnSnap::Before), 0u);
+  EXPECT_EQ(byteAtColumn("中文", 3, 4, ColumnSnap::Before), 3u);
+  EXPECT_EQ(byteAtColumn("\tx", 3, 4, ColumnSnap::Nearest), 1u);
+  EXPECT_EQ(byteAtColumn("\tx", 1, 4, ColumnSnap::Nearest), 0u);
+  EXPECT_EQ(byteAtColumn("ab", 9, 4, ColumnSnap::Nearest), 2u);
+  // Stepping treats a cut-off sequence as single bytes and an astral character as one.
+  const std::string s = "\xE4\xB8" "a\xF0\x9F\x98\x80";
+  EXPECT_EQ(nextCharBoundary(s, 0), 1u);
+  EXPECT_EQ(nextCharBoundary(s, 3), 7u);
+  EXPECT_EQ(prevCharBoundary(s, 7), 3u);
+  EXPECT_EQ(floorCharBoundary(s, 5), 3u);
+  EXPECT_EQ(countChars(s), 4u);
+}
+
+TEST(Words, JumpsAndRuns) {
+  struct Case {
+    std::string line;
+    size_t at;
+    size_t right;
+  };
+  const Case cases[] = {
+      {"foo bar", 0, 3}, {"foo bar", 3, 7}, {"foo.bar()", 3, 4}, {"  x", 0, 3},
+      {"a_b1 c", 0, 4},  {"中文 ab", 0, 6}, {"foo  bar", 8, 8},  {"x = y;", 5, 6},
+  };
+  for (const auto& c : cases) EXPECT_EQ(wordRight(c.line, c.at), c.right) << c.line << " @" << c.at;
+  EXPECT_EQ(wordLeft("foo bar", 7), 4u);
+  EXPECT_EQ(wordLeft("foo bar", 4), 0u);
+  EXPECT_EQ(wordLeft("x = y;", 6), 5u);
+  EXPECT_EQ(wordLeft("a  (b", 3), 0u);
+  EXPECT_EQ(runAt("foo  bar", 4), (ByteSpan{3, 5}));
+  EXPECT_EQ(runAt("foo bar", 7), (ByteSpan{4, 7}));
+  EXPECT_EQ(findWordAt("foo+bar", 3), (ByteSpan{0, 3}));
+  EXPECT_EQ(findWordAt("foo+bar", 4), (ByteSpan{4, 7}));
+  EXPECT_FALSE(findWordAt("a + b", 2).has_value());
+}
+
+TEST(Wrap, BreaksAfterBlanksOrInsideLongWords) {
+  struct Case {
+    std::string line;
+    int cols;
+    std::vector<uint32_t> starts;
+  };
+  const Case cases[] = {
+      {"short", 10, {0}},
+      {"aaaa bbbb cccc", 10, {0, 10}},
+      {"aaaa bbbb cccc", 9, {0, 10}},  // "aaaa bbbb" fills 9 cells exactly
+      {"aaaa bbbb cccc", 8, {0, 5, 10}},
+      {"abcdefghijkl", 5, {0, 5, 10}},
+      {"中文中文中文", 5, {0, 6, 12}},  // two wide characters per row of 5 cells
+      {"ab    ", 2, {0}},                 // blanks hang at the end of the row
+      {"anything", 0, {0}},               // no wrap
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(wrapLine(c.line, 4, c.cols), c.starts) << c.line << " / " << c.cols;
+    EXPECT_EQ(wrapRowCount(c.line, 4, c.cols), c.starts.size()) << c.line;
+  }
+}
+
+TEST(RowMapTest, PrefixSumsWithHiddenAndWrappedLines) {
+  RowMap m;
+  m.reset(5);
+  EXPECT_EQ(m.totalRows(), 5);
+  EXPECT_EQ(m.lineOfRow(3).line, 3);
+  m.assign({1, 3, 0, 0, 2});
+  EXPECT_EQ(m.totalRows(), 6);
+  EXPECT_EQ(m.rowOfLine(4), 4);
+  EXPECT_EQ(m.lineOfRow(2).line, 1);
+  EXPECT_EQ(m.lineOfRow(2).sub, 1u);
+  EXPECT_EQ(m.lineOfRow(4).line, 4);  // hidden lines 2 and 3 are skipped
+  EXPECT_EQ(m.lineOfRow(99).line, 4);
+  m.splice(1, 1, {1, 1});  // the wrapped line became two plain lines
+  EXPECT_EQ(m.lineCount(), 6);
+  EXPECT_EQ(m.totalRows(), 5);
+  m.set(0, 4);
+  EXPECT_EQ(m.rowOfLine(1), 4);
+}
+
+TEST(Folding, BracketsAndIndentation) {
+  const VectorLines src({
+      "func f() {",     // 0
+      "\tif x {",       // 1
+      "\t\ty()",        // 2
+      "\t}",            // 3
+      "}",              // 4
+      "def g():",       // 5
+      "    a = '{'",    // 6  a bracket in quotes does not count
+      "",               // 7
+      "    b",          // 8
+      "c = [1,",        // 9
+      "  2]",           // 10
+      "{",              // 11
+      "}",              // 12
+  });
+  EXPECT_EQ(findFoldAt(src, 0, 4), (FoldLines{0, 3}));
+  EXPECT_EQ(findFoldAt(src, 1, 4), (FoldLines{1, 2}));
+  EXPECT_EQ(findFoldAt(src, 5, 4), (FoldLines{5, 8}));
+  EXPECT_FALSE(findFoldAt(src, 9, 4).has_value());  // closes on the next line: nothing to hide
+  EXPECT_FALSE(findFoldAt(src, 11, 4).has_value());
+  EXPECT_FALSE(findFoldAt(src, 2, 4).has_value());
+  EXPECT_EQ(findEnclosingFold(src, 2, 4, 100), (FoldLines{1, 2}));
+  EXPECT_EQ(findEnclosingFold(src, 6, 4, 100), (FoldLines{5, 8}));
+  EXPECT_TRUE(looksFoldable(src, 0, 4));
+  EXPECT_FALSE(looksFoldable(src, 11, 4));
+  EXPECT_EQ(findAllFolds(src, 4), (std::vector<FoldLines>{{0, 3}, {1, 2}, {5, 8}}));
+}
+
+TEST(Find, LiteralRegexWholeWordAndTemplates) {
+  auto f = Finder::compile({.text = "a.c", .matchCase = false, .wholeWord = false, .regex = false});
+  ASSERT_TRUE(f);
+  EXPECT_EQ((*f)->findAll("abc a.c A.C", 10), (std::vector<Match>{{4, 7}, {8, 11}}));
+  auto r = Finder::compile({.text = "(\\w+)=(\\w+)", .matchCase = true, .wholeWord = false, .regex = true});
+  ASSERT_TRUE(r);
+  const std::string text = "x=1 yy=22";
+  const auto ms = (*r)->findAll(text, 10);
+  ASSERT_EQ(ms.size(), 2u);
+  EXPECT_EQ((*r)->replacementFor(text, ms[1], "$2=$1 \\1 $$ \\\\"), "22=yy yy $ \\");
+  // Empty matches are skipped rather than looping.
+  auto e = Finder::compile({.text = "x*", .matchCase = true, .wholeWord = false, .regex = true});
+  ASSERT_TRUE(e);
+  EXPECT_EQ((*e)->findAll("axxb", 10), (std::vector<Match>{{1, 3}}));
+  // Unicode case folding applies to literal searches.
+  auto u = Finder::compile({.text = "straße", .matchCase = false, .wholeWord = true, .regex = false});
+  ASSERT_TRUE(u);
+  EXPECT_EQ((*u)->findAll("STRASSE STRAßE straßenbahn", 10).size(), 1u);
+  EXPECT_FALSE(Finder::compile({.text = "(", .matchCase = false, .wholeWord = false, .regex = true}));
+}
+
+TEST(Comments, BlockToggleCases) {
+  struct Case {
+    std::string text;
+    size_t start, end;
+    std::string after;
+    size_t selStart, selEnd;
+  };
+  const Case cases[] = {
+      {"{# a #}", 0, 7, "a", 0, 1},         // unwrap the selected comment, spaces too
+      {"{#a#}", 0, 5, "a", 0, 1},           // same without spaces
+      {"{# a #}", 3, 4, "a", 0, 1},         // only the letter inside: unwrap around it
+      {"ab\n\n", 0, 4, "{# ab #}\n\n", 3, 5},  // trailing blank lines are not wrapped
+      {"xy", 1, 1, "x{#  #}y", 4, 4},       // an empty range wraps at its place
+  };
+  for (const auto& c : cases) {
+    const auto r = blockCommentEdits(c.text, c.start, c.end, "{#", "#}");
+    ASSERT_TRUE(r) << c.text;
+    std::string out = c.text;
+    for (auto it = r->edits.rbegin(); it != r->edits.rend(); ++it) out.replace(it->from, it->to - it->from, it->text);
+    EXPECT_EQ(out, c.after) << c.text;
+    EXPECT_EQ(r->selStart, c.selStart) << c.text;
+    EXPECT_EQ(r->selEnd, c.selEnd) << c.text;
+  }
+  EXPECT_FALSE(blockCommentEdits("x", 0, 1, "", "#}"));
+  const VectorLines src({"  a", "", "    b"});
+  EXPECT_EQ(lineCommentEdits(src, 0, 2, "#", 4),
+            (std::vector<LineEdit>{{0, 2, 0, "# "}, {2, 2, 0, "# "}}));
+}
+
+}  // namespace
+}  // namespace ui::editor
