@@ -134,10 +134,12 @@ std::string URIToPath(std::string_view uri, PathStyle style) {
   for (char& c : h) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (!h.empty() && h != "localhost") {
     p = "//" + *hostText + p;  // file://server/share/a -> \\server\share\a
-  } else if (p.rfind("//", 0) != 0 && !p.empty() && p[0] == '/') {
-    p.erase(0, 1);  // "/C:/work/a.go" -> "C:/work/a.go"; "////server/share" keeps its UNC form
   } else if (p.rfind("//", 0) == 0) {
-    p.erase(0, p.find_first_not_of('/') - 2);
+    // file:////server/share/a: a UNC path written without a host keeps exactly two slashes.
+    size_t first = p.find_first_not_of('/');
+    p.erase(0, (first == std::string::npos ? p.size() : first) - 2);
+  } else if (!p.empty() && p[0] == '/') {
+    p.erase(0, 1);  // "/C:/work/a.go" -> "C:/work/a.go"
   }
   for (char& c : p) {
     if (c == '/') c = '\\';

@@ -2,6 +2,7 @@
 # CORVO_SERVERS_DIR names the folder where tools/install-servers.sh put the npm servers; without it
 # the build's own servers/ folder is assumed. A missing server fails its test with a message.
 add_executable(lsp_fake_server ${CMAKE_CURRENT_SOURCE_DIR}/lsp/fake/fake_server.cpp)
+target_compile_options(lsp_fake_server PRIVATE ${CORVO_WARNINGS})
 target_link_libraries(lsp_fake_server PRIVATE nlohmann_json::nlohmann_json)
 if(TARGET test_lsp)
   add_dependencies(test_lsp lsp_fake_server)
