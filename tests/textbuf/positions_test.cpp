@@ -112,48 +112,59 @@ TEST(Positions, EmptyText) {
   EXPECT_FALSE(s.chunks(ByteOffset{0}).valid());
 }
 
-// UTF-16 column of every byte offset of a line, decoding the whole line in one piece (an offset
-// inside a character gets that character's column).
-std::vector<int64_t> naiveColumns(const std::string& line) {
-  std::vector<int64_t> cols(line.size() + 1);
-  int64_t units = 0;
-  size_t i = 0;
-  while (i < line.size()) {
-    DecodedChar c = decodeUtf8(std::string_view(line).substr(i));
-    for (int k = 0; k < c.length; ++k) cols[i + static_cast<size_t>(k)] = units;
-    units += utf16Units(c);
-    i += static_cast<size_t>(c.length);
-  }
-  cols[line.size()] = units;
-  return cols;
-}
+// Every offset's expected position, from decoding the whole text in one piece: the start of the
+// character that holds it, its line, byte column and UTF-16 column.
+struct Expected {
+  int64_t charStart, line, byteCol, utf16Col;
+};
 
-// One long line of mixed characters spans many chunks, so characters are cut by chunk edges; columns
-// must agree with decoding the line in one piece.
-TEST(Positions, LongLineAcrossChunkEdges) {
-  const char* pieces[] = {"a", "\xc3\xa9", "\xe4\xb8\xad", "\xf0\x9f\x98\x80", "\xff", "\xe2\x82"};
-  std::string line;
-  for (int i = 0; line.size() < 20000; ++i) line += pieces[(i * 7 + i / 3) % 6];
-  Buffer buf("x\n" + line + "\ny");
-  const Snapshot& s = buf.current();
-  ASSERT_GT(s.root()->bytes, rope::kLeafMax * 4);
-  std::vector<int64_t> cols = naiveColumns(line);
-  // Every offset near a chunk edge, and a sample of the rest.
-  std::vector<size_t> offsets;
-  for (size_t o = 0; o <= line.size(); o += 11) offsets.push_back(o);
-  rope::ChunkCursor cur = s.chunks(ByteOffset{0});
-  while (cur.next()) {
-    for (int64_t d = -4; d <= 4; ++d) {
-      int64_t o = cur.chunkStart() - 2 + d;
-      if (o >= 0 && o <= static_cast<int64_t>(line.size())) offsets.push_back(static_cast<size_t>(o));
+std::vector<Expected> decodeAll(const std::string& text) {
+  std::vector<Expected> out(text.size() + 1);
+  int64_t line = 0, lineStart = 0, units = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    DecodedChar c = decodeUtf8(std::string_view(text).substr(i));
+    for (int k = 0; k < c.length; ++k) {
+      out[i + static_cast<size_t>(k)] = Expected{static_cast<int64_t>(i), line, static_cast<int64_t>(i) - lineStart, units};
+    }
+    i += static_cast<size_t>(c.length);
+    if (text[i - 1] == '\n') {
+      ++line;
+      lineStart = static_cast<int64_t>(i);
+      units = 0;
+    } else {
+      units += utf16Units(c);
     }
   }
-  for (size_t o : offsets) {
-    LineUtf16Column p = s.toLineUtf16Column(ByteOffset{static_cast<int64_t>(o + 2)});
-    ASSERT_EQ(p.line.value, 1);
-    ASSERT_EQ(p.column.value, cols[o]) << o;
-    ByteOffset back = s.fromLineUtf16Column(p);
-    ASSERT_EQ(back, s.snapToCharStart(ByteOffset{static_cast<int64_t>(o + 2)})) << o;
+  out[text.size()] = Expected{static_cast<int64_t>(text.size()), line, static_cast<int64_t>(text.size()) - lineStart, units};
+  return out;
+}
+
+// Mixed characters (2 to 4 bytes, invalid and cut-off sequences) on one very long line and on many short
+// ones span many chunks, so characters and lines are cut by chunk edges; every offset must map as
+// decoding the text in one piece says, and back.
+TEST(Positions, EveryOffsetAcrossChunkEdges) {
+  const char* pieces[] = {"a", "\xc3\xa9", "\xe4\xb8\xad", "\xf0\x9f\x98\x80", "\xff", "\xe2\x82", "b"};
+  std::string text = "x\n";
+  for (int i = 0; text.size() < 7000; ++i) text += pieces[(i * 7 + i / 3) % 7];
+  text += "\n";
+  for (int i = 0; text.size() < 24000; ++i) {
+    text += pieces[(i * 5 + i / 4) % 7];
+    if (i % 23 == 0) text += "\n";
+  }
+  Buffer buf(text);
+  const Snapshot& s = buf.current();
+  ASSERT_FALSE(s.root()->leaf);
+  std::vector<Expected> want = decodeAll(text);
+  for (size_t o = 0; o <= text.size(); ++o) {
+    ByteOffset at{static_cast<int64_t>(o)};
+    const Expected& e = want[o];
+    ASSERT_EQ(s.snapToCharStart(at).value, e.charStart) << o;
+    ASSERT_EQ(s.toLineByteColumn(at), (LineByteColumn{LineIndex{e.line}, ByteColumn{e.byteCol}})) << o;
+    LineUtf16Column u = s.toLineUtf16Column(at);
+    ASSERT_EQ(u, (LineUtf16Column{LineIndex{e.line}, Utf16Column{e.utf16Col}})) << o;
+    ASSERT_EQ(s.fromLineUtf16Column(u).value, e.charStart) << o;
+    ASSERT_EQ(s.fromLineByteColumn(LineByteColumn{LineIndex{e.line}, ByteColumn{e.byteCol}}).value, e.charStart) << o;
   }
 }
 

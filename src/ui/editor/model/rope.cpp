@@ -368,6 +368,14 @@ const Leaf* descend(const Node* n, int64_t& offset, int64_t* leafStart, int64_t*
 
 }  // namespace
 
+LeafHit findLeaf(const NodeRef& root, int64_t offset) {
+  LeafHit hit;
+  if (!root) return hit;
+  offset = std::clamp<int64_t>(offset, 0, root->bytes);
+  hit.leaf = descend(root.get(), offset, &hit.start, &hit.newlinesBefore);
+  return hit;
+}
+
 int64_t newlinesBefore(const NodeRef& root, int64_t offset) {
   if (!root) return 0;
   offset = std::clamp<int64_t>(offset, 0, root->bytes);

@@ -87,6 +87,15 @@ struct LineLocation {
 };
 LineLocation locateLine(const NodeRef& root, int64_t offset);
 
+// The leaf that holds offset (the last leaf for the end of the text), where it starts, and the number
+// of "\n" bytes before it. Null leaf for an empty tree.
+struct LeafHit {
+  const Leaf* leaf = nullptr;
+  int64_t start = 0;
+  int64_t newlinesBefore = 0;
+};
+LeafHit findLeaf(const NodeRef& root, int64_t offset);
+
 // The byte at offset (0 outside the text).
 char byteAt(const NodeRef& root, int64_t offset);
 

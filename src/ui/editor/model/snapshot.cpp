@@ -37,6 +37,30 @@ LineIndex Snapshot::lineOf(ByteOffset offset) const {
 // ---- positions ----
 
 LineByteColumn Snapshot::toLineByteColumn(ByteOffset offset) const {
+  offset = clamp(offset);
+  rope::LeafHit hit = rope::findLeaf(root_, offset.value);
+  if (!hit.leaf) return LineByteColumn{};
+  // Most offsets sit well inside their chunk: snap, count and find the line start there, in one walk
+  // down the tree. Offsets whose character may be cut by either edge of the chunk take the general way.
+  std::string_view chunk = hit.leaf->text();
+  int64_t local = offset.value - hit.start;
+  if (local >= 3 && local + 4 <= static_cast<int64_t>(chunk.size())) {
+    auto isCont = [&](int64_t i) { return (static_cast<unsigned char>(chunk[static_cast<size_t>(i)]) & 0xC0) == 0x80; };
+    if (isCont(local)) {
+      for (int64_t back = 1; back <= 3; ++back) {
+        if (isCont(local - back)) continue;
+        DecodedChar c = decodeUtf8(chunk.substr(static_cast<size_t>(local - back)));
+        if (c.valid && c.length > back) local -= back;
+        break;
+      }
+    }
+    int64_t start = local;
+    while (start > 0 && chunk[static_cast<size_t>(start - 1)] != '\n') --start;
+    int64_t before = static_cast<int64_t>(std::count(chunk.begin(), chunk.begin() + start, '\n'));
+    LineIndex line{hit.newlinesBefore + before};
+    if (start > 0) return LineByteColumn{line, ByteColumn{local - start}};
+    return LineByteColumn{line, ByteColumn{hit.start + local - lineStart(line).value}};
+  }
   offset = snapToCharStart(offset);
   rope::LineLocation loc = rope::locateLine(root_, offset.value);
   return LineByteColumn{LineIndex{loc.line}, ByteColumn{offset.value - loc.lineStart}};
