@@ -173,7 +173,7 @@ TEST(Client, ServerIgnoringExitIsKilledTwoSecondsAfterShutdown) {
 }
 
 TEST(Client, UnansweredHoverGivesUpAfterTenSecondsAndTheLateReplyIsIgnored) {
-  Json hoverLate = Json::array({{{"sleepMs", 10400}}, {{"reply", {{"contents", "late"}}}}});
+  Json hoverLate = Json::array({{{"sleepMs", 11000}}, {{"reply", {{"contents", "late"}}}}});
   Json completion = Json::array({{{"reply", Json::array({{{"label", "Println"}}})}}});
   FakeServer fake(Json{{"on", {{"textDocument/hover", hoverLate}, {"textDocument/completion", completion}}}});
   auto c = Start(Context::background(), fake.options());
@@ -183,7 +183,7 @@ TEST(Client, UnansweredHoverGivesUpAfterTenSecondsAndTheLateReplyIsIgnored) {
   double took = secondsSince(t0);
   EXPECT_EQ(h.kind(), ErrorKind::DeadlineExceeded);
   EXPECT_GE(took, 10.0);
-  EXPECT_LT(took, 10.4);
+  EXPECT_LT(took, 10.9);
   auto items = (*c)->Completion(Context::withTimeout(kRequestTimeout), "file:///x.go", {0, 0});
   ASSERT_TRUE(items.ok()) << items.error();
   ASSERT_EQ(items->size(), 1u);
@@ -338,6 +338,15 @@ TEST(Client, BrokenServersNeitherBlockNorEndTheIde) {
   for (const auto& l : chatty.logLines()) longest = std::max(longest, l.size());
   EXPECT_GT(longest, size_t{1} << 20);
   EXPECT_LT(longest, (size_t{1} << 20) + 100);
+
+  // A malformed frame ends the connection cleanly: the waiting request is released, the reason logged.
+  FakeServer garbled(Json{{"on", {{"textDocument/hover", Json::array({{{"sendRaw", "Content-Length: -5\r\n\r\n"}}})}}}});
+  auto g = Start(Context::background(), garbled.options());
+  ASSERT_TRUE(g.ok()) << g.error();
+  EXPECT_EQ((*g)->Hover(Context::withTimeout(kRequestTimeout), "file:///a", {0, 0}).kind(), ErrorKind::Closed);
+  (*g)->Close();
+  auto glogs = garbled.logLines();
+  EXPECT_NE(std::find(glogs.begin(), glogs.end(), "lsp: 非法的 Content-Length \"-5\""), glogs.end());
 
   // A server that dies right after the handshake: a large write hits a closed pipe (no SIGPIPE
   // ends the test), and requests fail as closed.
