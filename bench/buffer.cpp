@@ -2,7 +2,9 @@
 // lines): loading with the line index, one-character edits, snapshots, position lookups, undo of a
 // large transaction, whole-text extraction and memory, each beside a plain baseline measured in the
 // same run. A plain timed program: prints medians and p99 per operation and the ratios.
+#if defined(__linux__)
 #include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -88,9 +90,24 @@ std::string loadAverage() {
   return a + " " + b + " " + c;
 }
 
+// Heap bytes in use as the allocator reports them (0 where that report is not available).
 size_t heapInUse() {
+#if defined(__linux__)
   struct mallinfo2 mi = mallinfo2();
   return mi.uordblks + mi.hblkhd;
+#else
+  return 0;
+#endif
+}
+
+// Bytes of the tree's own nodes (chunk text, headers, child links and counts), without allocator
+// overhead. Shared nodes are counted once per reference, which is exact for a freshly loaded tree.
+size_t treeBytes(const rope::Node* n) {
+  if (n->leaf) return sizeof(rope::Leaf) + static_cast<size_t>(static_cast<const rope::Leaf*>(n)->capacity);
+  const auto* in = static_cast<const rope::Inner*>(n);
+  size_t total = sizeof(rope::Inner);
+  for (int i = 0; i < in->count; ++i) total += treeBytes(in->child[i].get());
+  return total;
 }
 
 }  // namespace
@@ -120,18 +137,27 @@ int main(int argc, char** argv) {
     loadNs.push_back(nsSince(t0));
     if (b.lineCount() != lines + 1) std::printf("line count mismatch\n");
   }
-  Stats read = stats(readNs), load = stats(loadNs);
+  std::vector<double> buildNs;
+  for (int i = 0; i < 15; ++i) {
+    auto t0 = Clock::now();
+    Buffer b(file);
+    buildNs.push_back(nsSince(t0));
+  }
+  Stats read = stats(readNs), load = stats(loadNs), build = stats(buildNs);
   row("baseline: read file into memory", read, "ms", 1e6);
   row("read file + load into buffer", load, "ms", 1e6);
-  std::printf("%-44s %.2fx\n\n", "ratio load / read (median)", load.median / read.median);
+  row("load text already in memory into buffer", build, "ms", 1e6);
+  std::printf("%-44s %.2fx\n\n", "ratio read+load / read (median)", load.median / read.median);
 
   // ---- memory ----
   size_t heap0 = heapInUse();
   auto* buf = new Buffer(file);
   size_t heap1 = heapInUse();
-  std::printf("%-44s %.1f MiB for %.1f MiB of text: %.3fx (tree, chunks and line counts)\n\n",
-              "memory of a loaded buffer", static_cast<double>(heap1 - heap0) / (1 << 20),
-              static_cast<double>(file.size()) / (1 << 20), static_cast<double>(heap1 - heap0) / static_cast<double>(file.size()));
+  size_t tree = treeBytes(buf->current().root().get());
+  std::printf("%-44s %.1f MiB heap for %.1f MiB of text: %.3fx (nodes alone %.3fx)\n\n", "memory of a loaded buffer",
+              static_cast<double>(heap1 - heap0) / (1 << 20), static_cast<double>(file.size()) / (1 << 20),
+              static_cast<double>(heap1 - heap0) / static_cast<double>(file.size()),
+              static_cast<double>(tree) / static_cast<double>(file.size()));
 
   // ---- one-character edits ----
   {
@@ -177,22 +203,40 @@ int main(int argc, char** argv) {
   }
 
   // ---- positions ----
+  // Each lookup gets its own random offsets, so every one starts from a cold walk down the tree.
   {
     const Snapshot& s = buf->current();
+    const int n = 200000;
+    auto randomOffsets = [&] {
+      std::vector<ByteOffset> v;
+      for (int i = 0; i < n; ++i) v.push_back(ByteOffset{static_cast<int64_t>(rng() % static_cast<uint64_t>(s.size()))});
+      return v;
+    };
     std::vector<double> toPos, fromPos, toU16, fromU16;
+    std::vector<LineByteColumn> bytePos;
+    std::vector<LineUtf16Column> u16Pos;
     int64_t sink = 0;
-    for (int i = 0; i < 200000; ++i) {
-      ByteOffset o{static_cast<int64_t>(rng() % static_cast<uint64_t>(s.size()))};
+    for (ByteOffset o : randomOffsets()) {
       auto t0 = Clock::now();
       LineByteColumn p = s.toLineByteColumn(o);
       toPos.push_back(nsSince(t0));
-      t0 = Clock::now();
+      sink += p.column.value;
+    }
+    for (ByteOffset o : randomOffsets()) bytePos.push_back(s.toLineByteColumn(o));
+    for (ByteOffset o : randomOffsets()) u16Pos.push_back(s.toLineUtf16Column(o));
+    for (const LineByteColumn& p : bytePos) {
+      auto t0 = Clock::now();
       sink += s.fromLineByteColumn(p).value;
       fromPos.push_back(nsSince(t0));
-      t0 = Clock::now();
+    }
+    for (ByteOffset o : randomOffsets()) {
+      auto t0 = Clock::now();
       LineUtf16Column u = s.toLineUtf16Column(o);
       toU16.push_back(nsSince(t0));
-      t0 = Clock::now();
+      sink += u.column.value;
+    }
+    for (const LineUtf16Column& u : u16Pos) {
+      auto t0 = Clock::now();
       sink += s.fromLineUtf16Column(u).value;
       fromU16.push_back(nsSince(t0));
     }

@@ -55,6 +55,30 @@ void expectSame(const Buffer& buf, const std::string& model, int step, bool allL
     ASSERT_EQ(s.lineStart(LineIndex{static_cast<int64_t>(l)}).value, starts[l]) << "step " << step << " line " << l;
     ASSERT_EQ(s.lineOf(ByteOffset{starts[l]}).value, static_cast<int64_t>(l)) << "step " << step;
   }
+  // Positions of a few offsets, decoded from the model's line in one piece.
+  for (int k = 0; k < 6; ++k) {
+    size_t o = model.empty() ? 0 : (static_cast<size_t>(step) * 7919u + static_cast<size_t>(k) * 104729u) % (model.size() + 1);
+    size_t ls = o == 0 ? 0 : model.rfind('\n', o - 1);
+    ls = ls == std::string::npos || o == 0 ? 0 : ls + 1;
+    size_t i = ls;
+    int64_t units = 0;
+    while (i < o) {
+      DecodedChar c = decodeUtf8(std::string_view(model).substr(i));
+      if (i + static_cast<size_t>(c.length) > o) break;  // o is inside this character
+      units += utf16Units(c);
+      i += static_cast<size_t>(c.length);
+    }
+    int64_t line = std::count(model.begin(), model.begin() + static_cast<ptrdiff_t>(ls), '\n');
+    ByteOffset at{static_cast<int64_t>(o)};
+    ASSERT_EQ(s.toLineByteColumn(at), (LineByteColumn{LineIndex{line}, ByteColumn{static_cast<int64_t>(i - ls)}}))
+        << "step " << step << " offset " << o;
+    LineUtf16Column u = s.toLineUtf16Column(at);
+    ASSERT_EQ(u, (LineUtf16Column{LineIndex{line}, Utf16Column{units}})) << "step " << step << " offset " << o;
+    ASSERT_EQ(s.fromLineUtf16Column(u).value, static_cast<int64_t>(i)) << "step " << step;
+    ASSERT_EQ(s.fromLineByteColumn(LineByteColumn{LineIndex{line}, ByteColumn{static_cast<int64_t>(o - ls)}}).value,
+              static_cast<int64_t>(i))
+        << "step " << step;
+  }
   rope::checkInvariants(s.root());
 }
 

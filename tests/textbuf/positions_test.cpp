@@ -115,7 +115,7 @@ TEST(Positions, EmptyText) {
 // Every offset's expected position, from decoding the whole text in one piece: the start of the
 // character that holds it, its line, byte column and UTF-16 column.
 struct Expected {
-  int64_t charStart, line, byteCol, utf16Col;
+  int64_t charStart, line, byteCol, utf16Col, rawCol;  // rawCol: the column before snapping
 };
 
 std::vector<Expected> decodeAll(const std::string& text) {
@@ -125,7 +125,8 @@ std::vector<Expected> decodeAll(const std::string& text) {
   while (i < text.size()) {
     DecodedChar c = decodeUtf8(std::string_view(text).substr(i));
     for (int k = 0; k < c.length; ++k) {
-      out[i + static_cast<size_t>(k)] = Expected{static_cast<int64_t>(i), line, static_cast<int64_t>(i) - lineStart, units};
+      int64_t at = static_cast<int64_t>(i) + k;
+      out[static_cast<size_t>(at)] = Expected{static_cast<int64_t>(i), line, static_cast<int64_t>(i) - lineStart, units, at - lineStart};
     }
     i += static_cast<size_t>(c.length);
     if (text[i - 1] == '\n') {
@@ -136,7 +137,8 @@ std::vector<Expected> decodeAll(const std::string& text) {
       units += utf16Units(c);
     }
   }
-  out[text.size()] = Expected{static_cast<int64_t>(text.size()), line, static_cast<int64_t>(text.size()) - lineStart, units};
+  int64_t end = static_cast<int64_t>(text.size());
+  out[text.size()] = Expected{end, line, end - lineStart, units, end - lineStart};
   return out;
 }
 
@@ -164,7 +166,7 @@ TEST(Positions, EveryOffsetAcrossChunkEdges) {
     LineUtf16Column u = s.toLineUtf16Column(at);
     ASSERT_EQ(u, (LineUtf16Column{LineIndex{e.line}, Utf16Column{e.utf16Col}})) << o;
     ASSERT_EQ(s.fromLineUtf16Column(u).value, e.charStart) << o;
-    ASSERT_EQ(s.fromLineByteColumn(LineByteColumn{LineIndex{e.line}, ByteColumn{e.byteCol}}).value, e.charStart) << o;
+    ASSERT_EQ(s.fromLineByteColumn(LineByteColumn{LineIndex{e.line}, ByteColumn{e.rawCol}}).value, e.charStart) << o;
   }
 }
 

@@ -403,14 +403,15 @@ LineLocation locateLine(const NodeRef& root, int64_t offset) {
   return loc;
 }
 
-int64_t offsetAfterNewline(const NodeRef& root, int64_t nl) {
-  if (!root || nl <= 0) return 0;
-  if (nl > root->newlines) return root->bytes;
+LineStartHit findLineStart(const NodeRef& root, int64_t nl) {
+  LineStartHit hit;
+  if (!root || nl < 0 || nl > root->newlines) return hit;
   const Node* n = root.get();
   int64_t offset = 0;
   while (!n->leaf) {
     const auto* in = static_cast<const Inner*>(n);
     int i = 0;
+    // Line 0 starts in the first leaf; line n starts after the n-th newline.
     while (i < in->count - 1 && nl > in->childNewlines[i]) {
       nl -= in->childNewlines[i];
       offset += in->childBytes[i];
@@ -419,15 +420,29 @@ int64_t offsetAfterNewline(const NodeRef& root, int64_t nl) {
     n = in->child[i].get();
   }
   const auto* leaf = static_cast<const Leaf*>(n);
+  hit.leaf = leaf;
+  hit.leafStart = offset;
   const char* begin = leaf->data();
   const char* p = begin;
   const char* end = begin + leaf->bytes;
-  for (;;) {
-    const char* hit = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-    if (!hit) return offset + leaf->bytes;  // unreachable while the counts are right
-    if (--nl == 0) return offset + (hit - begin) + 1;
-    p = hit + 1;
+  while (nl > 0) {
+    const char* nlAt = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    if (!nlAt) {  // unreachable while the counts are right
+      p = end;
+      break;
+    }
+    p = nlAt + 1;
+    --nl;
   }
+  hit.local = p - begin;
+  return hit;
+}
+
+int64_t offsetAfterNewline(const NodeRef& root, int64_t nl) {
+  if (!root || nl <= 0) return 0;
+  if (nl > root->newlines) return root->bytes;
+  LineStartHit hit = findLineStart(root, nl);
+  return hit.leafStart + hit.local;
 }
 
 char byteAt(const NodeRef& root, int64_t offset) {

@@ -96,6 +96,16 @@ struct LeafHit {
 };
 LeafHit findLeaf(const NodeRef& root, int64_t offset);
 
+// The leaf that holds the start of line (counted from 0), where the leaf starts, and the line start's
+// offset inside it (which may equal the leaf's size when the line starts in the next leaf). Null leaf
+// for an empty tree or a line past the last one.
+struct LineStartHit {
+  const Leaf* leaf = nullptr;
+  int64_t leafStart = 0;
+  int64_t local = 0;
+};
+LineStartHit findLineStart(const NodeRef& root, int64_t line);
+
 // The byte at offset (0 outside the text).
 char byteAt(const NodeRef& root, int64_t offset);
 

@@ -2,6 +2,7 @@
 #include "ui/editor/model/snapshot.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace textbuf {
 
@@ -35,32 +36,51 @@ LineIndex Snapshot::lineOf(ByteOffset offset) const {
 }
 
 // ---- positions ----
+//
+// Each conversion first tries to do all its work inside the one chunk it lands in, which is one walk
+// down the tree. When a character or the line's start lies across a chunk edge it takes the general
+// way, which reads across chunks.
+
+namespace {
+
+bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Moves local back to the start of the character that holds it, looking no further back than floor.
+// False when the answer may depend on bytes outside [floor, chunk end).
+bool snapInChunk(std::string_view chunk, int64_t floor, int64_t& local) {
+  if (local + 4 > static_cast<int64_t>(chunk.size())) return false;
+  if (!isContinuation(chunk[static_cast<size_t>(local)])) return true;
+  for (int64_t back = 1; back <= 3; ++back) {
+    if (local - back < floor) return floor == local - back + 1 && floor > 0;  // a line start is below
+    if (isContinuation(chunk[static_cast<size_t>(local - back)])) continue;
+    DecodedChar c = decodeUtf8(chunk.substr(static_cast<size_t>(local - back)));
+    if (c.valid && c.length > back) local -= back;
+    return true;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Snapshot::findInChunk(ByteOffset offset, InChunk& out) const {
+  rope::LeafHit hit = rope::findLeaf(root_, offset.value);
+  if (!hit.leaf) return false;
+  out.chunk = hit.leaf->text();
+  out.chunkStart = hit.start;
+  out.local = offset.value - hit.start;
+  if (out.local < 3 || !snapInChunk(out.chunk, 0, out.local)) return false;
+  int64_t start = out.local;
+  while (start > 0 && out.chunk[static_cast<size_t>(start - 1)] != '\n') --start;
+  if (start == 0 && hit.start != 0) return false;  // the line began in an earlier chunk
+  out.lineLocal = start;
+  out.line = LineIndex{hit.newlinesBefore + static_cast<int64_t>(std::count(out.chunk.begin(), out.chunk.begin() + start, '\n'))};
+  return true;
+}
 
 LineByteColumn Snapshot::toLineByteColumn(ByteOffset offset) const {
   offset = clamp(offset);
-  rope::LeafHit hit = rope::findLeaf(root_, offset.value);
-  if (!hit.leaf) return LineByteColumn{};
-  // Most offsets sit well inside their chunk: snap, count and find the line start there, in one walk
-  // down the tree. Offsets whose character may be cut by either edge of the chunk take the general way.
-  std::string_view chunk = hit.leaf->text();
-  int64_t local = offset.value - hit.start;
-  if (local >= 3 && local + 4 <= static_cast<int64_t>(chunk.size())) {
-    auto isCont = [&](int64_t i) { return (static_cast<unsigned char>(chunk[static_cast<size_t>(i)]) & 0xC0) == 0x80; };
-    if (isCont(local)) {
-      for (int64_t back = 1; back <= 3; ++back) {
-        if (isCont(local - back)) continue;
-        DecodedChar c = decodeUtf8(chunk.substr(static_cast<size_t>(local - back)));
-        if (c.valid && c.length > back) local -= back;
-        break;
-      }
-    }
-    int64_t start = local;
-    while (start > 0 && chunk[static_cast<size_t>(start - 1)] != '\n') --start;
-    int64_t before = static_cast<int64_t>(std::count(chunk.begin(), chunk.begin() + start, '\n'));
-    LineIndex line{hit.newlinesBefore + before};
-    if (start > 0) return LineByteColumn{line, ByteColumn{local - start}};
-    return LineByteColumn{line, ByteColumn{hit.start + local - lineStart(line).value}};
-  }
+  InChunk in;
+  if (findInChunk(offset, in)) return LineByteColumn{in.line, ByteColumn{in.local - in.lineLocal}};
   offset = snapToCharStart(offset);
   rope::LineLocation loc = rope::locateLine(root_, offset.value);
   return LineByteColumn{LineIndex{loc.line}, ByteColumn{offset.value - loc.lineStart}};
@@ -69,13 +89,31 @@ LineByteColumn Snapshot::toLineByteColumn(ByteOffset offset) const {
 ByteOffset Snapshot::fromLineByteColumn(LineByteColumn pos) const {
   if (pos.line.value >= lineCount()) return end();
   if (pos.line.value < 0) return ByteOffset{0};
+  int64_t column = std::max<int64_t>(0, pos.column.value);
+  rope::LineStartHit hit = rope::findLineStart(root_, pos.line.value);
+  if (hit.leaf) {
+    std::string_view chunk = hit.leaf->text();
+    int64_t size = static_cast<int64_t>(chunk.size());
+    int64_t reach = std::min(size, hit.local + column);
+    const void* nl = reach > hit.local ? std::memchr(chunk.data() + hit.local, '\n', static_cast<size_t>(reach - hit.local)) : nullptr;
+    if (nl) return ByteOffset{hit.leafStart + (static_cast<const char*>(nl) - chunk.data())};  // clamped to the line end
+    int64_t local = hit.local + column;
+    if (column == 0 && hit.local < size) return ByteOffset{hit.leafStart + local};
+    if (local < size && snapInChunk(chunk, hit.local, local)) return ByteOffset{hit.leafStart + local};
+  }
   ByteOffset start = lineStart(pos.line);
   ByteOffset stop = lineEnd(pos.line);
-  ByteOffset at{std::clamp<int64_t>(start.value + pos.column.value, start.value, stop.value)};
+  ByteOffset at{std::clamp<int64_t>(start.value + column, start.value, stop.value)};
   return snapToCharStart(at);
 }
 
 LineUtf16Column Snapshot::toLineUtf16Column(ByteOffset offset) const {
+  offset = clamp(offset);
+  InChunk in;
+  if (findInChunk(offset, in)) {
+    std::string_view prefix = in.chunk.substr(static_cast<size_t>(in.lineLocal), static_cast<size_t>(in.local - in.lineLocal));
+    return LineUtf16Column{in.line, Utf16Column{utf16Length(prefix)}};
+  }
   offset = snapToCharStart(offset);
   rope::LineLocation loc = rope::locateLine(root_, offset.value);
   LineIndex line{loc.line};
@@ -121,13 +159,28 @@ LineUtf16Column Snapshot::toLineUtf16Column(ByteOffset offset) const {
 ByteOffset Snapshot::fromLineUtf16Column(LineUtf16Column pos) const {
   if (pos.line.value >= lineCount()) return end();
   if (pos.line.value < 0) return ByteOffset{0};
-  ByteOffset start = lineStart(pos.line);
-  if (pos.column.value <= 0) return start;
+  int64_t column = pos.column.value;
+  rope::LineStartHit hit = rope::findLineStart(root_, pos.line.value);
+  if (column <= 0) return ByteOffset{hit.leafStart + hit.local};
+  if (hit.leaf) {
+    // Walk the line's characters inside the chunk while each one is whole there.
+    std::string_view chunk = hit.leaf->text();
+    size_t i = static_cast<size_t>(hit.local);
+    int64_t units = 0;
+    while (i + 4 <= chunk.size()) {
+      if (units >= column || chunk[i] == '\n') return ByteOffset{hit.leafStart + static_cast<int64_t>(i)};
+      DecodedChar c = decodeUtf8(chunk.substr(i));
+      units += utf16Units(c);
+      if (units > column) return ByteOffset{hit.leafStart + static_cast<int64_t>(i)};  // inside a surrogate pair
+      i += static_cast<size_t>(c.length);
+    }
+  }
   // Lines are short in practice; a very long line is read only up to the bytes the column can reach.
+  ByteOffset start = lineStart(pos.line);
   ByteOffset stop = lineEnd(pos.line);
-  int64_t reach = std::min<int64_t>(stop - start, pos.column.value * 4);
+  int64_t reach = std::min<int64_t>(stop - start, column * 4);
   std::string line = text(start, start + reach);
-  return start + utf16ColumnToByte(line, pos.column.value);
+  return start + utf16ColumnToByte(line, column);
 }
 
 // ---- characters ----

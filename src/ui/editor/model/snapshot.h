@@ -77,6 +77,15 @@ class Snapshot {
   const rope::NodeRef& root() const { return root_; }
 
  private:
+  // An offset found inside one chunk together with its line's start, for the fast paths.
+  struct InChunk {
+    std::string_view chunk;
+    int64_t chunkStart = 0;
+    int64_t local = 0;      // the offset, snapped to its character's start, within chunk
+    int64_t lineLocal = 0;  // the start of its line within chunk
+    LineIndex line;
+  };
+  bool findInChunk(ByteOffset offset, InChunk& out) const;
   ByteOffset clamp(ByteOffset offset) const;
   LineIndex clamp(LineIndex line) const;
 
