@@ -1,6 +1,7 @@
 // The shared font atlas. Font files are read once and kept in memory, so a rebuild only re-rasterises.
 // Every size of each kind is one ImFont: the primary face with a symbol face and the CJK face merged
-// in (a merged face only adds the glyphs the faces before it lack).
+// in (a merged face only adds the glyphs the faces before it lack). Builds after the first run on a
+// worker into a fresh atlas; nothing of the current atlas is touched until the swap between frames.
 #include "ui/fonts.h"
 
 #include <fontconfig/fontconfig.h>
@@ -9,17 +10,23 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bitset>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 
+#include "ui/loop.h"
 #include "util/log.h"
 
 namespace ui::fonts {
 namespace {
+
+using CodePoints = std::bitset<0x10000>;  // ImWchar is 16 bits: nothing above U+FFFF
 
 struct LoadedFile {
   std::vector<char> bytes;
@@ -32,15 +39,34 @@ struct SizedFont {
   ImFont* font;
 };
 
-struct State {
-  FontSetup setup;
+// The faces of one build, resolved through fontconfig on the UI thread.
+struct Faces {
+  std::shared_ptr<LoadedFile> ui, mono, cjk, symbols;
+};
+
+// One finished (or failed) build.
+struct Built {
   std::unique_ptr<ImFontAtlas> atlas;
   std::vector<SizedFont> fonts;
-  // Code points asked for so far (never above U+FFFF: ImWchar is 16 bits).
-  std::bitset<0x10000> wanted;
-  ImVector<ImWchar> ranges;
-  std::map<std::string, std::shared_ptr<LoadedFile>> files;  // by path
-  bool pending = false;
+  std::unique_ptr<ImVector<ImWchar>> ranges;  // the atlas keeps pointers into it
+  CodePoints covered;
+  std::string error;
+};
+
+// A build in flight on a worker.
+struct Job {
+  std::jthread thread;
+  std::atomic<bool> done{false};
+  Built result;
+};
+
+struct State {
+  FontSetup setup;
+  Built current;
+  std::unique_ptr<Built> retired;  // the previous atlas, freed one swap later
+  std::unique_ptr<Job> job;
+  CodePoints wanted;
+  std::map<std::string, std::shared_ptr<LoadedFile>> files;  // by path#index
   int builds = 0;
 };
 
@@ -76,19 +102,13 @@ char32_t nextCodePoint(std::string_view s, size_t& i) {
   return cp;
 }
 
-// Marks the text's code points as wanted; true when one was new.
-bool want(std::string_view text) {
+// Marks the text's code points as wanted.
+void want(std::string_view text) {
   State& s = state();
-  bool added = false;
   for (size_t i = 0; i < text.size();) {
     char32_t cp = nextCodePoint(text, i);
-    if (cp < 0x20 || cp > 0xFFFF) continue;  // above U+FFFF: drawn as the fallback glyph
-    if (!s.wanted.test(cp)) {
-      s.wanted.set(cp);
-      added = true;
-    }
+    if (cp >= 0x20 && cp <= 0xFFFF) s.wanted.set(cp);  // above U+FFFF: drawn as the fallback glyph
   }
-  return added;
 }
 
 void wantRanges(const ImWchar* ranges) {
@@ -108,7 +128,12 @@ std::shared_ptr<LoadedFile> loadFile(const FontFile& f) {
     return nullptr;
   }
   auto file = std::make_shared<LoadedFile>();
-  file->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  in.seekg(0, std::ios::end);
+  auto size = static_cast<std::streamoff>(in.tellg());
+  in.seekg(0);
+  if (size <= 0 || size > (256 << 20)) return nullptr;  // not a font file
+  file->bytes.resize(static_cast<size_t>(size));
+  if (!in.read(file->bytes.data(), size)) return nullptr;
   file->index = f.index;
   if (file->bytes.empty()) return nullptr;
   s.files[key] = file;
@@ -121,94 +146,129 @@ std::shared_ptr<LoadedFile> loadFamily(std::initializer_list<std::string_view> f
     if (fam.empty()) continue;
     if (auto f = findFontFile(fam)) {
       if (auto file = loadFile(*f)) return file;
-    } else {
-      util::logf("找不到字体: %s", std::string(fam));
     }
   }
+  util::logf("找不到字体: %s", families.size() ? std::string(*families.begin()) : std::string());
   return nullptr;
 }
 
-void buildRanges() {
-  State& s = state();
-  s.ranges.clear();
+Faces resolveFaces(const FontSetup& st) {
+  Faces f;
+  f.ui = loadFamily({st.uiFamily, "DejaVu Sans", "sans-serif"});
+  f.mono = loadFamily({st.monoFamily, st.monoFallbackFamily, "monospace"});
+  f.cjk = loadFamily({st.cjkFamily});
+  f.symbols = loadFamily({"DejaVu Sans"});
+  if (!f.mono) f.mono = f.ui;
+  return f;
+}
+
+std::unique_ptr<ImVector<ImWchar>> toRanges(const CodePoints& cps) {
+  auto ranges = std::make_unique<ImVector<ImWchar>>();
   for (unsigned cp = 1; cp < 0x10000;) {
-    if (!s.wanted.test(cp)) {
+    if (!cps.test(cp)) {
       ++cp;
       continue;
     }
     unsigned end = cp;
-    while (end + 1 < 0x10000 && s.wanted.test(end + 1)) ++end;
-    s.ranges.push_back(static_cast<ImWchar>(cp));
-    s.ranges.push_back(static_cast<ImWchar>(end));
+    while (end + 1 < 0x10000 && cps.test(end + 1)) ++end;
+    ranges->push_back(static_cast<ImWchar>(cp));
+    ranges->push_back(static_cast<ImWchar>(end));
     cp = end + 1;
   }
-  s.ranges.push_back(0);
+  ranges->push_back(0);
+  return ranges;
 }
 
-void addFace(const std::shared_ptr<LoadedFile>& file, float px, bool merge) {
-  State& s = state();
+void addFace(ImFontAtlas& atlas, const LoadedFile& file, float px, bool merge, const ImWchar* ranges) {
   ImFontConfig cfg;
-  cfg.FontData = file->bytes.data();
-  cfg.FontDataSize = static_cast<int>(file->bytes.size());
-  cfg.FontDataOwnedByAtlas = false;  // the bytes stay in State::files across rebuilds
-  cfg.FontNo = file->index;
+  cfg.FontData = const_cast<char*>(file.bytes.data());
+  cfg.FontDataSize = static_cast<int>(file.bytes.size());
+  // ImGui copies font data it does not own (megabytes per size for the CJK face). Claiming ownership
+  // makes it use our bytes as they are; the flag is cleared again right after, so it never frees
+  // them: they stay in State::files across rebuilds.
+  cfg.FontDataOwnedByAtlas = true;
+  cfg.FontNo = file.index;
   cfg.SizePixels = px;
   cfg.MergeMode = merge;
   cfg.OversampleH = 1;  // FreeType hints; oversampling only grows the atlas
   cfg.OversampleV = 1;
-  cfg.GlyphRanges = s.ranges.Data;
-  s.atlas->AddFont(&cfg);
+  cfg.GlyphRanges = ranges;
+  atlas.AddFont(&cfg);
+  atlas.ConfigData.back().FontDataOwnedByAtlas = false;
 }
 
-util::Status build() {
-  State& s = state();
-  const FontSetup& st = s.setup;
-  if (!s.atlas) s.atlas = std::make_unique<ImFontAtlas>();
-  ImFontAtlas& atlas = *s.atlas;
-  atlas.Clear();
-  s.fonts.clear();
+// Builds a complete atlas. Touches no shared state, so it may run on a worker.
+Built buildAtlas(const FontSetup& st, const Faces& faces, const CodePoints& cps) {
+  Built b;
+  b.covered = cps;
+  b.ranges = toRanges(cps);
+  b.atlas = std::make_unique<ImFontAtlas>();
+  ImFontAtlas& atlas = *b.atlas;
   atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
   atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
-  buildRanges();
-
-  auto ui = loadFamily({st.uiFamily, "DejaVu Sans", "sans-serif"});
-  auto mono = loadFamily({st.monoFamily, st.monoFallbackFamily, "monospace"});
-  auto cjk = loadFamily({st.cjkFamily});
-  auto symbols = loadFamily({"DejaVu Sans"});
-  if (!mono) mono = ui;
   float scale = st.scale > 0 ? st.scale : 1;
-
   auto addKind = [&](FontKind kind, const std::vector<float>& sizes, const std::shared_ptr<LoadedFile>& primary) {
     for (float size : sizes) {
-      float px = std::round(size * scale);
-      if (px < 4) px = 4;
+      float px = std::max(4.0f, std::round(size * scale));
       ImFont* f = nullptr;
       if (primary) {
-        addFace(primary, px, false);
+        addFace(atlas, *primary, px, false, b.ranges->Data);
         f = atlas.Fonts.back();
-        if (symbols && symbols != primary) addFace(symbols, px, true);
-        if (cjk) addFace(cjk, px, true);
+        if (faces.symbols && faces.symbols != primary) addFace(atlas, *faces.symbols, px, true, b.ranges->Data);
+        if (faces.cjk) addFace(atlas, *faces.cjk, px, true, b.ranges->Data);
       } else {
         ImFontConfig cfg;
         cfg.SizePixels = px;
         f = atlas.AddFontDefault(&cfg);
       }
-      s.fonts.push_back({kind, size, f});
+      b.fonts.push_back({kind, size, f});
     }
   };
-  std::vector<float> uiSizes = st.uiSizes.empty() ? std::vector<float>{13} : st.uiSizes;
-  addKind(FontKind::Ui, uiSizes, ui);
-  addKind(FontKind::Mono, st.monoSizes, mono);
+  addKind(FontKind::Ui, st.uiSizes.empty() ? std::vector<float>{13} : st.uiSizes, faces.ui);
+  addKind(FontKind::Mono, st.monoSizes, faces.mono);
   if (!atlas.Build()) {
-    s.fonts.clear();
-    return util::fail("字体图集生成失败");
+    b.error = "字体图集生成失败";
+    return b;
   }
   // The fallback for code points the faces lack and for those above U+FFFF.
   for (ImFont* f : atlas.Fonts)
     if (f->FindGlyphNoFallback(0xFFFD)) f->FallbackChar = 0xFFFD;
+  return b;
+}
+
+// Makes a finished build current; the old atlas is kept one more swap for safety.
+bool swapIn(Built&& b) {
+  State& s = state();
+  if (!b.error.empty()) {
+    util::logf("%s", b.error);
+    // Do not retry the same set over and over: count it as covered.
+    s.current.covered |= b.covered;
+    return false;
+  }
+  s.retired = std::make_unique<Built>(std::move(s.current));
+  s.current = std::move(b);
   ++s.builds;
-  s.pending = false;
-  return {};
+  return true;
+}
+
+void startJob() {
+  State& s = state();
+  auto job = std::make_unique<Job>();
+  Job* raw = job.get();
+  FontSetup setup = s.setup;
+  Faces faces = resolveFaces(setup);
+  CodePoints cps = s.wanted;
+  job->thread = std::jthread([raw, setup = std::move(setup), faces = std::move(faces), cps] {
+    raw->result = buildAtlas(setup, faces, cps);
+    raw->done = true;
+    post({});  // wakes the loop so it swaps the atlas in
+  });
+  s.job = std::move(job);
+}
+
+bool insideFrame() {
+  ImGuiContext* ctx = ImGui::GetCurrentContext();
+  return ctx && ctx->WithinFrameScope;
 }
 
 }  // namespace
@@ -216,9 +276,8 @@ util::Status build() {
 std::optional<FontFile> findFontFile(std::string_view family) {
   if (!FcInit()) return std::nullopt;
   std::string fam(family);
-  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(fam.c_str()));
+  FcPattern* pat = FcPatternCreate();
   if (!pat) return std::nullopt;
-  FcPatternDel(pat, FC_FAMILY);
   FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(fam.c_str()));
   FcPatternAddInteger(pat, FC_WEIGHT, FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pat, FC_SLANT, FC_SLANT_ROMAN);
@@ -230,8 +289,7 @@ std::optional<FontFile> findFontFile(std::string_view family) {
   if (!match) return std::nullopt;
   std::optional<FontFile> out;
   // A generic name ("sans-serif", "monospace") accepts whatever the system maps it to.
-  bool generic = fam == "sans-serif" || fam == "serif" || fam == "monospace";
-  bool sameFamily = generic;
+  bool sameFamily = fam == "sans-serif" || fam == "serif" || fam == "monospace";
   FcChar8* name = nullptr;
   for (int i = 0; !sameFamily && FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i)
     sameFamily = equalsIgnoreCase(reinterpret_cast<const char*>(name), fam);
@@ -247,25 +305,37 @@ std::optional<FontFile> findFontFile(std::string_view family) {
 
 util::Status configure(const FontSetup& setup) {
   State& s = state();
+  if (s.job) {
+    s.job->thread.join();
+    s.job.reset();
+  }
   s.setup = setup;
-  // Latin, general punctuation, arrows and shapes the UI uses, and common simplified Chinese.
-  static const ImWchar extra[] = {0x2000, 0x206F, 0x2190, 0x21FF, 0x2500, 0x25FF, 0x2600, 0x26FF, 0xFFFD, 0xFFFD, 0};
-  ImFontAtlas probeAtlas;
-  wantRanges(probeAtlas.GetGlyphRangesDefault());
-  wantRanges(probeAtlas.GetGlyphRangesChineseSimplifiedCommon());
-  wantRanges(extra);
-  return build();
+  // Before the first frame: Latin, punctuation, arrows, shapes and checks, plus whatever text was
+  // added already (the catalog).
+  static const ImWchar first[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x2030, 0x203A, 0x2190, 0x2199,
+                                  0x25A0, 0x25FF, 0x2713, 0x2718, 0x2026, 0x2026, 0xFFFD, 0xFFFD, 0};
+  wantRanges(first);
+  Built b = buildAtlas(s.setup, resolveFaces(s.setup), s.wanted);
+  if (!b.error.empty()) return util::fail(b.error);
+  s.retired.reset();
+  swapIn(std::move(b));
+  // Common Chinese follows on a worker, started by the first rebuildIfNeeded.
+  if (setup.commonChinese == CommonChinese::Load) {
+    ImFontAtlas ranges;
+    wantRanges(ranges.GetGlyphRangesChineseSimplifiedCommon());
+  }
+  return {};
 }
 
 const FontSetup& setup() { return state().setup; }
 
-ImFontAtlas* atlas() { return state().atlas.get(); }
+ImFontAtlas* atlas() { return state().current.atlas.get(); }
 
 ImFont* font(FontKind kind, float size) {
   State& s = state();
   ImFont* best = nullptr;
   float bestDiff = 0;
-  for (const SizedFont& f : s.fonts) {
+  for (const SizedFont& f : s.current.fonts) {
     if (f.kind != kind) continue;
     float d = std::fabs(f.size - size);
     if (!best || d < bestDiff) {
@@ -278,34 +348,34 @@ ImFont* font(FontKind kind, float size) {
 
 ImFont* defaultFont() {
   State& s = state();
-  return s.fonts.empty() ? nullptr : s.fonts.front().font;
+  return s.current.fonts.empty() ? nullptr : s.current.fonts.front().font;
 }
 
-void addText(std::string_view utf8) {
-  if (want(utf8)) state().pending = true;
-}
+void addText(std::string_view utf8) { want(utf8); }
 
 void noteText(std::string_view utf8) {
-  State& s = state();
   // The common case (every character already wanted) costs one bit test per character.
-  if (want(utf8)) s.pending = true;
+  want(utf8);
 }
 
-bool rebuildPending() { return state().pending; }
-
-bool rebuildIfNeeded() {
+bool rebuildPending() {
   State& s = state();
-  if (!s.pending || !s.atlas) return false;
-  if (ImGui::GetCurrentContext() && ImGui::GetCurrentContext()->WithinFrameScope) {
-    return false;  // inside a frame: the rebuild waits for the end of it
-  }
-  auto st = build();
-  if (!st) {
-    util::logf("%s", st.error());
-    s.pending = false;
+  return s.job || (s.current.atlas && (s.wanted & ~s.current.covered).any());
+}
+
+bool rebuildIfNeeded(RebuildWait wait) {
+  State& s = state();
+  if (!s.current.atlas || insideFrame()) return false;
+  if (!s.job && (s.wanted & ~s.current.covered).any()) startJob();
+  if (!s.job) {
+    s.retired.reset();
     return false;
   }
-  return true;
+  if (wait == RebuildWait::No && !s.job->done) return false;
+  s.job->thread.join();
+  Built result = std::move(s.job->result);
+  s.job.reset();
+  return swapIn(std::move(result));
 }
 
 int buildCount() { return state().builds; }

@@ -1,8 +1,10 @@
 // The shared font atlas: a UI family and a monospace family found through fontconfig, each with a
-// CJK fallback merged in, at the sizes asked for times the interface scale. Glyph ranges start as the
-// catalog's characters plus common Chinese and grow with every code point met in drawn text; a missing
-// glyph schedules a rebuild that the host runs between frames, never inside one. UI thread only.
-// ImFont pointers are valid until the next rebuild: look fonts up each frame, never keep them.
+// CJK fallback merged in, at the sizes asked for times the interface scale. Glyph ranges are the
+// catalog's characters, common Chinese and every code point met in drawn text. Rasterising thousands
+// of CJK glyphs per size takes the better part of a second, so only Latin, symbols and the catalog's
+// characters are built before the first frame; the rest, and every later addition, is built into a
+// new atlas on a worker and swapped in by the host between frames, never inside one. UI thread only.
+// ImFont and ImFontAtlas pointers are valid until the next swap: look them up each frame.
 #pragma once
 #include <optional>
 #include <string>
@@ -18,6 +20,10 @@ namespace ui {
 
 enum class FontKind { Ui, Mono };
 
+// Whether common simplified Chinese is added (in the background) after the first frame. The test
+// host skips it: its views only need the glyphs they draw.
+enum class CommonChinese { Load, Skip };
+
 struct FontSetup {
   std::string uiFamily = "DejaVu Sans";
   std::string monoFamily = "JetBrains Mono";
@@ -28,6 +34,7 @@ struct FontSetup {
   std::vector<float> monoSizes = {13};
   // The interface scale (uiFontSize / 13).
   float scale = 1;
+  CommonChinese commonChinese = CommonChinese::Load;
 };
 
 namespace fonts {
@@ -40,7 +47,9 @@ struct FontFile {
 // Finds the font file of a family through fontconfig; nullopt when the best match is another family.
 std::optional<FontFile> findFontFile(std::string_view family);
 
-// Replaces the setup and builds the atlas at once. Fails when no UI font file can be found.
+// Replaces the setup and builds the first atlas at once. Fails only when the atlas cannot be built
+// (a missing family falls back to another, at worst ImGui's built-in font). The host runs it on a
+// worker beside SDL's start-up; nothing else may touch the fonts meanwhile.
 util::Status configure(const FontSetup& setup);
 const FontSetup& setup();
 // The shared atlas (never null once configure succeeded).
@@ -57,12 +66,16 @@ void addText(std::string_view utf8);
 // Called by the widgets with text they draw: a code point not yet in the atlas schedules a rebuild.
 // Code points above U+FFFF cannot be held by 16-bit ImWchar and draw the fallback glyph.
 void noteText(std::string_view utf8);
-// True when a rebuild is waiting for the end of the frame.
+// True when code points are waiting for a rebuild or a rebuild is in flight.
 bool rebuildPending();
-// Rebuilds the atlas when one is pending. Returns true when it did: the caller must upload the new
-// texture for every context. Must not be called between NewFrame and Render.
-bool rebuildIfNeeded();
-// How many times the atlas has been built (tests watch it).
+
+enum class RebuildWait { No, UntilDone };
+// Between frames: swaps in a finished background build, or starts one when code points are waiting.
+// Returns true after a swap: the caller points every ImGui context at the new atlas
+// (hostctx::refreshFonts) and uploads its texture. UntilDone waits for a build in flight (the test
+// host, for deterministic frames). Refuses (false) inside a frame.
+bool rebuildIfNeeded(RebuildWait wait = RebuildWait::No);
+// How many atlases have been swapped in (tests and the host's texture upload watch it).
 int buildCount();
 
 }  // namespace fonts

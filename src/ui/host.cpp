@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <thread>
 
 #include "ui/fonts.h"
 #include "ui/loop.h"
@@ -181,7 +183,12 @@ void runLoop() {
     if (s.animationFrame && steady_clock::now() >= s.lastFrame + kAnimationInterval) wantFrames(1);
     // Between frames: the only place the atlas may change.
     // A rebuilt atlas has glyphs the last frame drew as fallbacks: draw again.
-    if (fonts::rebuildIfNeeded()) wantFrames(1);
+    // The first frame goes out before any background font work competes with it.
+    bool framed = s.lastFrame != steady_clock::time_point{};
+    if (framed && fonts::rebuildIfNeeded()) {
+      hostimpl::adoptNewAtlas();
+      wantFrames(1);
+    }
     destroyClosed();
     if (!s.running) break;
     if (s.framesLeft > 0) drawAll();
@@ -194,12 +201,21 @@ void runLoop() {
 int run(const HostOptions& options, const std::function<void()>& onReady) {
   LoopState& s = ls();
   s.options = options;
+  // The first atlas is rasterised on a worker while SDL and the display start, which take about as
+  // long; nothing else touches the fonts until the join below.
+  util::Status fontStatus;
+  std::thread fontThread;
+  if (!fonts::atlas()) fontThread = std::thread([&] { fontStatus = fonts::configure(options.fonts); });
+  auto joinFonts = [&] {
+    if (fontThread.joinable()) fontThread.join();
+  };
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");  // window closes go to their handlers first
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     util::logf("SDL_Init: %s", SDL_GetError());
+    joinFonts();
     return 1;
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
@@ -219,12 +235,11 @@ int run(const HostOptions& options, const std::function<void()>& onReady) {
                      SDL_PushEvent(&e);  // thread-safe; wakes SDL_WaitEvent
                    },
                .clock = {}});
-  if (!fonts::atlas()) {
-    if (auto st = fonts::configure(options.fonts); !st) {
-      util::logf("%s", st.error());
-      SDL_Quit();
-      return 1;
-    }
+  joinFonts();
+  if (!fontStatus || !fonts::atlas()) {
+    util::logf("%s", fontStatus.ok() ? std::string("字体图集生成失败") : fontStatus.error());
+    SDL_Quit();
+    return 1;
   }
   s.running = true;
   s.exitCode = 0;

@@ -21,7 +21,11 @@ ImGuiContext* create() {
   return ctx;
 }
 
-void refreshFonts() { ImGui::GetIO().FontDefault = fonts::defaultFont(); }
+void refreshFonts() {
+  ImGuiIO& io = ImGui::GetIO();
+  io.Fonts = fonts::atlas();
+  io.FontDefault = fonts::defaultFont();
+}
 
 void drawRoot(const std::function<void()>& view) {
   const ImGuiIO& io = ImGui::GetIO();

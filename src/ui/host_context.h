@@ -10,7 +10,7 @@ namespace ui::hostctx {
 
 // Creates an ImGui context on the shared font atlas and makes it current.
 ImGuiContext* create();
-// Points the context's default font at the current atlas (after every rebuild).
+// Points the current context at the current atlas and its default font (after every swap).
 void refreshFonts();
 // Draws `view` inside a borderless, padding-free root window covering the whole display, between
 // ImGui::NewFrame and ImGui::Render (which the caller runs).

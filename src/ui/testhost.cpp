@@ -127,7 +127,8 @@ void TestHost::drain() {
 void TestHost::drawFrame() {
   ImGui::SetCurrentContext(ctx_);
   drain();
-  if (fonts::rebuildIfNeeded()) hostctx::refreshFonts();
+  // Waiting keeps frames deterministic: a code point noted in one frame is in the atlas by the next.
+  if (fonts::rebuildIfNeeded(fonts::RebuildWait::UntilDone)) hostctx::refreshFonts();
   ImGuiIO& io = ImGui::GetIO();
   io.DeltaTime = std::chrono::duration<float>(options_.frameTime).count();
   probe::beginFrame();

@@ -24,7 +24,13 @@ class TestHost {
   struct Options {
     float width = 1280, height = 800;
     std::chrono::milliseconds frameTime{16};
-    FontSetup fonts;
+    // The real families; common Chinese is skipped (glyphs come as the views draw them). Only the
+    // first test host of a process configures the fonts.
+    FontSetup fonts = [] {
+      FontSetup f;
+      f.commonChinese = CommonChinese::Skip;
+      return f;
+    }();
   };
 
   TestHost();

@@ -53,11 +53,11 @@ SDL_HitTestResult hitTest(SDL_Window* win, const SDL_Point* pt, void* data) {
 }
 
 void uploadFontTexture(Window& w) {
+  hostctx::refreshFonts();  // io.Fonts must name the new atlas before the texture is made from it
   ImGui_ImplOpenGL3_DestroyFontsTexture();
   ImGui_ImplOpenGL3_CreateFontsTexture();
   w.fontTexture = ImGui::GetIO().Fonts->TexID;
   w.fontBuild = fonts::buildCount();
-  hostctx::refreshFonts();
 }
 
 }  // namespace
@@ -173,6 +173,15 @@ void drawWindow(Window& w) {
   glClear(GL_COLOR_BUFFER_BIT);
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   SDL_GL_SwapWindow(w.sdl);
+}
+
+void adoptNewAtlas() {
+  for (auto& w : registry().windows) {
+    if (w->fontBuild == fonts::buildCount()) continue;
+    SDL_GL_MakeCurrent(w->sdl, w->gl);
+    ImGui::SetCurrentContext(w->ctx);
+    uploadFontTexture(*w);
+  }
 }
 
 void handleWindowEvent(Window& w, const SDL_Event& ev) {

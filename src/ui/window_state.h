@@ -50,6 +50,9 @@ util::Result<WindowId> createWindow(const WindowOptions& options, ViewFn view);
 void destroyWindow(Window& w);
 // Draws one frame of the window and presents it.
 void drawWindow(Window& w);
+// Points every window's context at a newly swapped-in atlas and uploads its texture, so no context
+// keeps the old atlas.
+void adoptNewAtlas();
 // Feeds one SDL event to the window's ImGui context; handles its window events.
 void handleWindowEvent(Window& w, const SDL_Event& ev);
 

@@ -21,11 +21,13 @@ TEST(Fonts, FindsInstalledFamiliesAndRefusesOthers) {
 
 TEST(Fonts, BothKindsCarryLatinAndMergedChinese) {
   TestHost host;
+  host.frame([] { fonts::noteText("中文"); });
+  host.frame();
   for (FontKind kind : {FontKind::Ui, FontKind::Mono}) {
     ImFont* f = fonts::font(kind, 13);
     ASSERT_NE(f, nullptr);
     EXPECT_NE(f->FindGlyphNoFallback(U'a'), nullptr);
-    EXPECT_NE(f->FindGlyphNoFallback(U'中'), nullptr);  // common Chinese, up front
+    EXPECT_NE(f->FindGlyphNoFallback(U'中'), nullptr);  // from the merged CJK face
   }
   EXPECT_NE(fonts::font(FontKind::Mono, 13), fonts::font(FontKind::Ui, 13));
 }

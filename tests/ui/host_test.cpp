@@ -54,7 +54,11 @@ TEST_F(Host, WindowsDrawOnlyWhenNeededAndOutliveEachOther) {
   std::jthread worker, lateWorker;
   Decision closeDecision = Decision::Refuse;
 
-  int code = run({}, [&] {
+  // Common Chinese would be built in the background and swapped in at some moment; this test counts
+  // frames, so it only has the glyphs its view notes.
+  HostOptions options;
+  options.fonts.commonChinese = CommonChinese::Skip;
+  int code = run(options, [&] {
     auto m = openWindow({.title = "main", .width = 400, .height = 300, .minWidth = 200, .minHeight = 150}, [&] {
       ++mainFrames;
       fonts::noteText("Ω main");

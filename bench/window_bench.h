@@ -1,0 +1,157 @@
+// Helpers of the window benchmarks (idle_cpu, startup): a display to run on (the current one, or a
+// private Xvfb with software OpenGL when DISPLAY is unset), starting a program that reports its first
+// frame, and reading a process's CPU time from /proc. Linux only; header-only so it is not a program
+// of its own.
+#pragma once
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "platform/process.h"
+
+namespace benchwin {
+
+using Clock = std::chrono::steady_clock;
+
+// A private Xvfb guarded by a wildcard cookie, or nothing when a display is already there.
+class Display {
+ public:
+  ~Display() {
+    if (xvfb_) xvfb_->killTree(std::chrono::milliseconds(1000));
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+  // Returns an error text, or empty on success.
+  std::string open(int width, int height) {
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    if (const char* d = std::getenv("DISPLAY"); d && *d) return "";
+    std::string xvfb = platform::findExecutable("Xvfb");
+    if (xvfb.empty()) return "DISPLAY is unset and Xvfb is not installed";
+    char tmpl[] = "/tmp/corvo-bench.XXXXXX";
+    if (!mkdtemp(tmpl)) return "mkdtemp failed";
+    dir_ = tmpl;
+    std::string auth = dir_ + "/Xauthority";
+    std::random_device rd;
+    std::string cookie;
+    for (int i = 0; i < 16; ++i) cookie.push_back(static_cast<char>(rd() & 0xFF));
+    std::ofstream out(auth, std::ios::binary);
+    auto put16 = [&](size_t v) {
+      out.put(static_cast<char>((v >> 8) & 0xFF));
+      out.put(static_cast<char>(v & 0xFF));
+    };
+    auto field = [&](const std::string& s) {
+      put16(s.size());
+      out.write(s.data(), static_cast<std::streamsize>(s.size()));
+    };
+    put16(0xFFFF);  // FamilyWild: any address, any display number
+    field("");
+    field("");
+    field("MIT-MAGIC-COOKIE-1");
+    field(cookie);
+    out.close();
+    platform::ProcessOptions opts;
+    opts.argv = {xvfb,      "-displayfd", "1",   "-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24",
+                 "-nolisten", "tcp",      "-auth", auth};
+    opts.in = platform::Stdio::Null;
+    opts.err = platform::Stdio::Null;
+    auto proc = platform::spawn(opts);
+    if (!proc) return proc.error();
+    xvfb_ = std::move(*proc);
+    std::string number;
+    char c;
+    while (xvfb_->readOut(&c, 1) == 1 && c != '\n') number.push_back(c);
+    if (number.empty()) return "Xvfb did not report a display";
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    setenv("XAUTHORITY", auth.c_str(), 1);
+    return "";
+  }
+
+ private:
+  std::unique_ptr<platform::Process> xvfb_;
+  std::string dir_;
+};
+
+// A program started with CORVO_REPORT_FIRST_FRAME, and how long its first frame took.
+struct Launched {
+  std::unique_ptr<platform::Process> proc;
+  double firstFrameMs = -1;
+  std::string error;
+};
+
+inline Launched launch(const std::string& program, const std::string& size, const std::string& configDir,
+                       std::chrono::seconds limit = std::chrono::seconds(60)) {
+  Launched r;
+  platform::ProcessOptions opts;
+  opts.argv = {program};
+  opts.env = {"CORVO_REPORT_FIRST_FRAME=1", "CORVO_WINDOW_SIZE=" + size, "XDG_CONFIG_HOME=" + configDir,
+              "LIBGL_ALWAYS_SOFTWARE=1"};
+  opts.in = platform::Stdio::Null;
+  opts.err = platform::Stdio::Null;
+  auto start = Clock::now();
+  auto proc = platform::spawn(opts);
+  if (!proc) {
+    r.error = proc.error();
+    return r;
+  }
+  r.proc = std::move(*proc);
+  std::string line;
+  auto deadline = start + limit;
+  while (Clock::now() < deadline) {
+    pollfd pfd{r.proc->outFd(), POLLIN, 0};
+    if (poll(&pfd, 1, 100) <= 0) continue;
+    char c;
+    if (r.proc->readOut(&c, 1) != 1) break;
+    if (c != '\n') {
+      line.push_back(c);
+      continue;
+    }
+    long long ns = 0;
+    if (std::sscanf(line.c_str(), "corvo-first-frame %lld", &ns) == 1) {
+      auto at = Clock::time_point(std::chrono::nanoseconds(ns));
+      r.firstFrameMs = std::chrono::duration<double, std::milli>(at - start).count();
+      return r;
+    }
+    line.clear();
+  }
+  r.error = program + " did not report a first frame";
+  return r;
+}
+
+// utime + stime of a process, in seconds; nullopt when it is gone.
+inline std::optional<double> cpuSeconds(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto close = stat.rfind(')');  // the command name may hold spaces
+  if (close == std::string::npos) return std::nullopt;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string f;
+  long long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> f; ++i) {
+    if (i == 14) utime = std::stoll(f);
+    if (i == 15) stime = std::stoll(f);
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The program beside this benchmark's folder (build/bench/x -> build/name).
+inline std::string sibling(const char* name) {
+  std::error_code ec;
+  auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return (self.parent_path().parent_path() / name).string();
+}
+
+inline std::string tempConfig() {
+  char tmpl[] = "/tmp/corvo-bench-config.XXXXXX";
+  return mkdtemp(tmpl) ? std::string(tmpl) : std::string("/tmp");
+}
+
+}  // namespace benchwin
