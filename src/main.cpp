@@ -1,2 +1,30 @@
-// Entry point: placeholder until the application spine lands.
-int main() { return 0; }
+// Entry point: log, crash guard, App, the UI host's loop. The toolkit's self-update plug-in of the
+// original design has no counterpart here; updates come from the package that installed Corvo.
+#include <exception>
+
+#include "app/app.h"
+#include "app/crash.h"
+#include "app/dirs.h"
+#include "app/logsetup.h"
+#include "i18n/catalog.h"
+#include "platform/process.h"
+#include "ui/fonts.h"
+#include "ui/host.h"
+#include "util/log.h"
+
+int main() {
+  app::SetupLog();
+  app::installCrashGuard(app::configDir());
+  platform::ignoreSigpipe();
+  // The single-instance claim (a second launch hands its command line over and ends) joins here
+  // with the command line and windows.
+  auto a = app::New();
+  ui::HostOptions options;
+  options.fonts = app::fontSetupFor(a->set);
+  int code = ui::run(options, [&] {
+    for (std::string_view t : i18n::allTexts()) ui::fonts::addText(t);
+    a->Start();
+  });
+  if (code != 0) util::logf("界面事件循环出错，退出码 %d", code);
+  return code;
+}

@@ -1,0 +1,196 @@
+// The App record: all state of one workbench window process, created by New, owned by the UI thread
+// and read by the view every frame. Workers never touch it; they post closures (ui::post). This
+// header holds the record, the lifecycle (New, Start, setRoot, Close) and the small commands of the
+// application core; each later concern adds its fields in its own group and its methods in its own
+// file (app/<concern>.cpp). Called by main.cpp and by every app/ view and command.
+#pragma once
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "ui/layout.h"
+#include "ui/fonts.h"
+#include "ui/host_types.h"
+#include "ui/style.h"
+
+namespace app {
+
+// What the window title needs of the active document.
+struct ActiveDocTitle {
+  std::string path;
+  bool modified = false;
+};
+
+// Steps of switching workspaces and of shutting down that belong to later concerns (sessions,
+// language servers, run configurations, terminals, the file index, version control, menus, local
+// history, the debugger, tasks). Each concern sets its hook when it lands; an unset hook is skipped.
+// They run on the UI thread in the order of the fields.
+struct RootHooks {
+  std::function<void()> saveSession;             // the old workspace's session
+  std::function<void()> closeLanguageServers;    // take every client out; close each on a worker
+  std::function<void()> loadRunConfigs;          // the new workspace's run configurations
+  std::function<void()> loadPhpChoice;           // the PHP interpreter choice and its migration
+  std::function<void()> resetTerminals;
+  std::function<void()> rebuildIndex;            // the workspace file index for root
+  std::function<void()> refreshVcs;              // clear and refresh the repository state
+  std::function<void()> rebuildMenu;             // drop the cached menu; rebuild with a window
+  std::function<void()> ensureLanguageServers;   // wsLangs and a server for each
+  std::function<void()> restoreSession;
+  std::function<void()> collectPendingRestores;  // local-history restores waiting for this root
+  std::function<void()> applyPendingCursors;     // 500 ms later, when the session left some
+  std::function<void()> addRecent;
+};
+
+struct CloseHooks {
+  std::function<void()> saveSession;
+  std::function<void()> snapshotModified;  // local history of every modified document
+  std::function<void()> closeTerminals;
+  std::function<void()> stopDebugger;
+  std::function<void()> stopTask;
+  std::function<void()> closeLanguageServers;  // one after the other, waiting for each
+  // Ends every child process at once. Also run on a confirmed quit that skips Close.
+  std::function<void()> killChildren;
+};
+
+struct ThemeWatch;
+
+struct App {
+  ~App();
+
+  // ---- Core ---------------------------------------------------------------------------------
+  ui::WindowId win;         // the workbench window; 0 until Start
+  std::string root;         // the open workspace folder as it was opened; empty when none
+  ui::Theme th;             // the current window theme
+  bool light = false;       // the chrome is light
+  bool iconLight = false;   // which theme the window icon was last set for
+  bool allowExit = false;   // a confirmed exit is under way; the guards let it pass
+  bool exitPending = false; // an unsaved-changes question for exit is open
+  bool wantFocus = false;   // the next frame moves keyboard focus into the active editor
+  ui::WindowId aboutWin;    // the About window once created
+  bool forcedLight = false; // CORVO_LIGHT=1: light for this run whatever the settings say
+
+  // ---- Settings -----------------------------------------------------------------------------
+  settings set;      // the saved settings
+  settings setDlg;   // the settings dialog's working copy
+  settings applied;  // what the chrome and the editors show now
+
+  // ---- Workbench ----------------------------------------------------------------------------
+  float sidebar = 250;
+  bool sidebarOn = true;
+  int panelKind = 0;
+  bool panel = false;
+  float panelH = 168;
+  int panelTab = 0;
+  std::vector<int> panelOrder;
+  int railDrag = -1;
+  bool minimapOn = true;
+  float lastW = 0, lastH = 0;  // window size seen in the previous frame
+
+  // ---- Hooks of later concerns ----------------------------------------------------------------
+  RootHooks rootHooks;
+  CloseHooks closeHooks;
+  // The active document's path and modified state, or nullopt with no active document.
+  std::function<std::optional<ActiveDocTitle>()> activeDocTitle;
+  // Called for every open editor when the chrome's lightness changes (code colour theme).
+  std::function<void(bool light)> applyEditorTheme;
+  // Called when editor settings change (font, line height, tab, spaces, soft wrap, inlay hints).
+  std::function<void(const settings& before, const settings& now)> applyEditorSettings;
+  // Runs the folder picker; tests replace it. The default shows the toolkit's folder picker.
+  std::function<void()> folderPicker;
+  // Opens a chosen folder as a project; the default is setRoot (the command-line and
+  // single-instance rules replace it with their own).
+  std::function<void(const std::string&)> openProject;
+  // The unsaved-changes guards of the window close and of quitting; unset allows.
+  std::function<ui::Decision()> guardClose;
+  std::function<ui::Decision()> guardQuit;
+  // The last steps of Start: second-instance listening, then the command line's folder or the last
+  // workspace.
+  std::function<void()> startHook;
+  // Forgets the tree's cached directory listings (Refresh).
+  std::function<void()> refreshTree;
+
+  // ---- Lifecycle (app.cpp) ------------------------------------------------------------------
+  // Called once when the host is ready: opens the window, sets its icon, starts the theme watch,
+  // installs the quit handlers and opens the command line's folder or nothing.
+  void Start();
+  // The shutdown sequence (the host's will-quit).
+  void Close();
+  // Makes `folder` the open workspace (no unsaved-changes check).
+  void setRoot(const std::string& folder);
+  // Forgets cached directory listings so the tree re-reads them (posted).
+  void Refresh();
+  // Asks for a folder and opens it as a project.
+  void OpenFolderDialog();
+  // Sets the window title from root, the active document and its modified state.
+  void syncTitle();
+
+  // ---- Chrome (chrome.cpp) --------------------------------------------------------------------
+  void applyChrome(const settings& s);
+  void SetLight(bool light);
+  void ToggleSoftWrap();
+  // Polls the system preference every 2 s while the effective theme is "system".
+  void watchSystemTheme();
+  // 120 ms later the view focuses the active editor.
+  void focusEditorSoon();
+
+  // ---- Settings (settings_apply.cpp) ----------------------------------------------------------
+  void applySettings(const settings& s);
+  void previewLanguage(const std::string& code);
+  void persistSettings();
+
+  // ---- Views (view.cpp, welcome.cpp, about.cpp) ---------------------------------------------
+  // The whole workbench window, once per frame.
+  void view();
+  // The window's own title bar: logo, title, drag area and the window buttons. The full title bar
+  // with its menu button replaces it when menus land.
+  ui::Node titleBar();
+  // The view with no folder open: logo, name, tagline, "Open Folder", the shortcut hint and the
+  // recent-projects list (recentList) when it exists.
+  ui::Node welcomeView();
+  // Opens the About window or brings it to the front.
+  void About();
+  void aboutView();
+  // The workbench with a folder open (tool rail, sidebar, editors, panel); until it exists a plain
+  // view with the folder's name stands in.
+  std::function<ui::Node()> workbenchView;
+  // The recent-projects list under the welcome view's button.
+  std::function<std::optional<ui::Node>()> recentList;
+
+ private:
+  void setWindowIcon(ui::WindowId id, const char* failureLog);
+  void themeTick(bool systemLight);
+  int themeTimer_ = 0;
+  std::shared_ptr<ThemeWatch> themeWatch_;
+};
+
+// Builds the record: defaults, settings loaded, language selected, light resolved (CORVO_LIGHT),
+// interface scale and theme.
+std::unique_ptr<App> New();
+
+// Non-blocking message dialogs callable from any thread: the caller returns at once and a worker
+// waits for the dialog. Nothing is shown while there is no window.
+void alert(const std::string& title, const std::string& message);
+void info(const std::string& title, const std::string& message);
+
+// The default bottom-panel order (0, 1, 2, 4, 5, 6, 3) and its normalisation: each page 0..6 kept the
+// first time it occurs, others dropped, missing pages appended in default order.
+std::vector<int> normalizePanelOrder(const std::vector<int>& order);
+
+// The window title for a workspace and an active document (nullopt: none); empty when the title is
+// left as it is (no workspace).
+std::string windowTitle(const std::string& root, const std::optional<ActiveDocTitle>& doc);
+
+// The font setup for a settings record: interface family and scale, the sizes the views use.
+ui::FontSetup fontSetupFor(const settings& s);
+
+// "CORVO_LIGHT" exactly "1", or else "TARNWOOD_LIGHT" exactly "1".
+bool lightForcedByEnv();
+
+// The product's version, shown on the welcome view and in About.
+inline constexpr const char* kVersion = "26.0.0.9";
+
+}  // namespace app

@@ -1,0 +1,53 @@
+// alert, info and the folder dialog. Message dialogs are queued with the toolkit, which draws them
+// in the window, so the caller (any thread) returns at once; a chosen folder arrives on the UI
+// thread.
+#include "app/messages.h"
+
+#include <atomic>
+
+#include "app/app.h"
+#include "ui/dialogs.h"
+#include "ui/picker.h"
+
+namespace app {
+namespace {
+
+std::atomic<uint32_t> gWindow{0};
+
+void showMessage(ui::MessageType type, const std::string& title, const std::string& message) {
+  if (gWindow.load() == 0) return;
+  ui::MessageOptions o;
+  o.type = type;
+  o.title = title;
+  o.message = message;
+  ui::showMessageAsync(std::move(o));
+}
+
+}  // namespace
+
+void setMessageWindow(ui::WindowId win) { gWindow = win.value; }
+
+void alert(const std::string& title, const std::string& message) {
+  showMessage(ui::MessageType::Error, title, message);
+}
+
+void info(const std::string& title, const std::string& message) {
+  showMessage(ui::MessageType::Info, title, message);
+}
+
+void App::OpenFolderDialog() {
+  if (!win) return;
+  if (folderPicker) {
+    folderPicker();
+    return;
+  }
+  ui::PickOptions o;
+  o.target = ui::PickTarget::Folder;
+  o.title = "打开文件夹";
+  o.startDir = root;
+  ui::pickPath(o, [this](std::optional<std::string> path) {
+    if (path && !path->empty() && openProject) openProject(*path);
+  });
+}
+
+}  // namespace app
