@@ -378,6 +378,13 @@ bool rebuildIfNeeded(RebuildWait wait) {
   return swapIn(std::move(result));
 }
 
+void waitForBuilds() {
+  State& s = state();
+  if (!s.job) return;
+  s.job->thread.join();
+  s.job.reset();
+}
+
 int buildCount() { return state().builds; }
 
 }  // namespace ui::fonts

@@ -75,6 +75,9 @@ enum class RebuildWait { No, UntilDone };
 // (hostctx::refreshFonts) and uploads its texture. UntilDone waits for a build in flight (the test
 // host, for deterministic frames). Refuses (false) inside a frame.
 bool rebuildIfNeeded(RebuildWait wait = RebuildWait::No);
+// Waits for a build in flight and drops its result. The host and the test host call it when they
+// end, so no font worker outlives the loop it posts to.
+void waitForBuilds();
 // How many atlases have been swapped in (tests and the host's texture upload watch it).
 int buildCount();
 

@@ -250,6 +250,7 @@ int run(const HostOptions& options, const std::function<void()>& onReady) {
   // Shutdown: waits in flight are cancelled first, so a will-quit handler that joins workers
   // cannot deadlock on one blocked in postAndWait.
   loop::beginShutdown();
+  fonts::waitForBuilds();
   if (s.willQuitHandler) {
     auto fn = std::move(s.willQuitHandler);
     s.willQuitHandler = nullptr;

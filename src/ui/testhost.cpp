@@ -109,6 +109,7 @@ TestHost::TestHost(const Options& options) : options_(options), now_(std::chrono
 
 TestHost::~TestHost() {
   loop::beginShutdown();
+  fonts::waitForBuilds();
   probe::setRecording(false);
   if (ImGui::GetCurrentContext() == ctx_) ImGui::SetCurrentContext(nullptr);
   ImGui::DestroyContext(ctx_);

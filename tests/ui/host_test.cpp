@@ -53,6 +53,7 @@ TEST_F(Host, WindowsDrawOnlyWhenNeededAndOutliveEachOther) {
   std::optional<std::optional<int>> waitAtShutdown;
   std::jthread worker, lateWorker;
   Decision closeDecision = Decision::Refuse;
+  std::function<void()> startCount;
 
   // Common Chinese would be built in the background and swapped in at some moment; this test counts
   // frames, so it only has the glyphs its view notes.
@@ -84,19 +85,9 @@ TEST_F(Host, WindowsDrawOnlyWhenNeededAndOutliveEachOther) {
     EXPECT_TRUE(isUnsaved(mainId));
     setTitle(mainId, "● main");
 
-    // Nothing changes between 800 and 1200 ms: the only frame is the one after the 800 ms timer.
-    after(800ms, [&] { framesWhileIdle = mainFrames; });
-    after(1200ms, [&] {
-      framesWhileIdle = mainFrames - framesWhileIdle;
-      closeWindow(aboutId);
-    });
-    after(1300ms, [&] {
-      aboutOpenAfterClose = isOpen(aboutId);
-      framesAfterAboutClosed = mainFrames;
-      // A worker's wait is answered by the loop, which must wake up for it.
-      worker = std::jthread([&] { workerGot = postAndWait<int>([&] { return onUiThread() ? 5 : -1; }); });
-    });
-    after(1800ms, [&] {
+    // The steps run one after another from timers. Once the atlas has settled nothing changes for
+    // 400 ms: the only frame is the one after the timer that starts the count.
+    auto finish = [&] {
       worker.join();
       requestClose(mainId);  // refused
       EXPECT_TRUE(isOpen(mainId));
@@ -108,7 +99,27 @@ TEST_F(Host, WindowsDrawOnlyWhenNeededAndOutliveEachOther) {
       while (!aboutToWait) std::this_thread::yield();
       std::this_thread::sleep_for(100ms);  // its post is queued; the loop will not drain it again
       requestClose(mainId);
-    });
+    };
+    auto afterAboutClosed = [&, finish] {
+      aboutOpenAfterClose = isOpen(aboutId);
+      framesAfterAboutClosed = mainFrames;
+      // A worker's wait is answered by the loop, which must wake up for it.
+      worker = std::jthread([&] { workerGot = postAndWait<int>([&] { return onUiThread() ? 5 : -1; }); });
+      after(500ms, finish);
+    };
+    startCount = [&, afterAboutClosed] {
+      if (fonts::rebuildPending()) {
+        after(200ms, startCount);
+        return;
+      }
+      framesWhileIdle = mainFrames;
+      after(400ms, [&, afterAboutClosed] {
+        framesWhileIdle = mainFrames - framesWhileIdle;
+        closeWindow(aboutId);
+        after(100ms, afterAboutClosed);
+      });
+    };
+    after(500ms, startCount);
   });
   lateWorker.join();
   EXPECT_EQ(code, 0);
