@@ -10,6 +10,7 @@
 #include <cctype>
 #include <string>
 
+#include "ui/clipboard.h"
 #include "ui/host_context.h"
 #include "ui/loop_control.h"
 #include "util/log.h"
@@ -103,6 +104,13 @@ TestHost::TestHost(const Options& options) : options_(options), now_(std::chrono
   io.DeltaTime = std::chrono::duration<float>(options_.frameTime).count();
   io.BackendPlatformName = "corvo_testhost";
   installSdlKeyMap(io);
+  // ImGui's own copy and paste (text fields) share the in-memory clipboard with ui::clipboardText.
+  io.SetClipboardTextFn = [](void*, const char* text) { setClipboardText(text ? text : ""); };
+  io.GetClipboardTextFn = [](void*) -> const char* {
+    static std::string held;
+    held = clipboardText();
+    return held.c_str();
+  };
   io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
   probe::setRecording(true);
 }

@@ -122,10 +122,21 @@ TEST(TestHost, DrainsPostsAndTimersBeforeEachFrame) {
   EXPECT_EQ(probe::findText("timer")->fg, 0xffffffffu);
 }
 
-TEST(TestHost, ClipboardWorksHeadless) {
+TEST(TestHost, TextFieldsShareTheHeadlessClipboard) {
   TestHost host;
+  TinyView v;
+  host.frame([&] { v.draw(); });
   setClipboardText("copied 文本");
-  EXPECT_EQ(clipboardText(), "copied 文本");
+  const probe::Item* field = probe::findId("field");
+  ASSERT_NE(field, nullptr);
+  host.click(field->rect.centerX(), field->rect.centerY());
+  ASSERT_TRUE(host.press("Ctrl+V"));
+  EXPECT_STREQ(v.field, "copied 文本");
+  host.type(" more");
+  ASSERT_TRUE(host.press("Ctrl+A"));
+  ASSERT_TRUE(host.press("Ctrl+X"));
+  EXPECT_STREQ(v.field, "");
+  EXPECT_EQ(clipboardText(), "copied 文本 more");
 }
 
 }  // namespace
