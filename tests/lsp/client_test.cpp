@@ -90,14 +90,18 @@ TEST(Client, HandshakeAndCleanShutdown) {
   EXPECT_EQ(writeJson(got[3]), R"({"jsonrpc":"2.0","method":"exit","params":null})");
 }
 
-TEST(Client, InitializationOptionsAreSentWhenGiven) {
-  FakeServer fake(Json::object());
+TEST(Client, StartsInTheRootWithTheGivenEnvironmentAndOptions) {
+  FakeServer fake(Json{{"start", Json::array({{{"stderrEnv", "CORVO_LSP_TEST"}}, {{"stderrCwd", true}}})}});
   Options o = fake.options();
   o.InitOptions = Json{{"storagePath", "/tmp/x"}};
+  o.Env = {"CORVO_LSP_TEST=from options"};
   auto c = Start(Context::background(), o);
   ASSERT_TRUE(c.ok()) << c.error();
   (*c)->Close();
   EXPECT_EQ(fake.received()[0]["params"]["initializationOptions"], Json::parse(R"({"storagePath":"/tmp/x"})"));
+  auto logs = fake.logLines();
+  EXPECT_NE(std::find(logs.begin(), logs.end(), "lsp_fake_server: env=from options"), logs.end());
+  EXPECT_NE(std::find(logs.begin(), logs.end(), "lsp_fake_server: cwd=" + fake.root.string()), logs.end());
 }
 
 TEST(Client, FailedInitializeCarriesTheServersLastWords) {

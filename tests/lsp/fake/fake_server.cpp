@@ -5,13 +5,14 @@
 // "start" runs before the first read; "on" runs for each message with that method. A request whose
 // method has no entry is answered with a null result; `exit` without an entry ends with code 0.
 // Actions: {"reply": value} {"replyError": {"code":n,"message":s}} {"sleepMs": n} {"stderr": text}
-// {"stderrLine": n} (n bytes of "x" and a line feed) {"send": message} (framed)
+// {"stderrLine": n} (n bytes of "x" and a line feed) {"stderrEnv": name} {"stderrCwd": true} {"send": message} (framed)
 // {"sendRaw": text} ("\xHH" gives a byte, "{id}" the current id) {"sendBodyRaw": text} (the same,
 // framed) {"exit": code}.
 // A method whose list has no reply action leaves its requests unanswered.
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -101,6 +102,12 @@ bool run(const Json& actions, const Json& msg) {
       std::this_thread::sleep_for(std::chrono::milliseconds(a["sleepMs"].get<int>()));
     } else if (a.contains("stderr")) {
       writeAll(2, a["stderr"].get<std::string>() + "\n");
+    } else if (a.contains("stderrEnv")) {
+      const char* v = std::getenv(a["stderrEnv"].get<std::string>().c_str());
+      writeAll(2, std::string("env=") + (v ? v : "(unset)") + "\n");
+    } else if (a.contains("stderrCwd")) {
+      char buf[4096];
+      writeAll(2, std::string("cwd=") + (::getcwd(buf, sizeof buf) ? buf : "?") + "\n");
     } else if (a.contains("stderrLine")) {
       writeAll(2, std::string(a["stderrLine"].get<size_t>(), 'x') + "\n");
     } else if (a.contains("send")) {
