@@ -68,7 +68,7 @@ int main() {
   bool ok = true;
   double load = median(runs, [&] {
     auto f = app::readDocFile(logPath);
-    ok = ok && f && f->truncated && app::decodeDocFile(*f).ok();
+    ok = ok && f && f->truncated && app::decodeDocFile(std::move(*f)).ok();
   });
   std::printf("40 MiB UTF-8 log, read 32 MiB + classify + decode: %8.1f ms  (plain read %6.1f ms, x%.2f)%s\n",
               load, base, load / base, ok ? "" : "  FAILED");
@@ -76,7 +76,7 @@ int main() {
   double gbBase = median(runs, [&] { plainRead(gbPath, app::kMaxDocBytes); });
   double gb = median(runs, [&] {
     auto f = app::readDocFile(gbPath);
-    ok = ok && f && app::decodeDocFile(*f)->enc == app::fileEncoding::encGBK;
+    ok = ok && f && app::decodeDocFile(std::move(*f))->enc == app::fileEncoding::encGBK;
   });
   std::printf("%4.0f MiB GB18030 file, read + classify + decode:   %8.1f ms  (plain read %6.1f ms, x%.2f)%s\n",
               static_cast<double>(fs::file_size(gbPath)) / (1 << 20), gb, gbBase, gb / gbBase,

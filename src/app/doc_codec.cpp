@@ -184,32 +184,61 @@ size_t incompleteUTF8Tail(std::string_view s) {
   return 0;
 }
 
-std::optional<Decoded> decodeFile(std::string_view bytes, ByteSpan span) {
+namespace {
+
+// Where the text lies in the bytes when they can be used as they are: after a UTF-8 mark (kept as it
+// is), or valid UTF-8 throughout. A cut file loses the character split by the cut.
+struct Slice {
+  fileEncoding enc;
+  size_t off, len;
+};
+
+std::optional<Slice> utf8Slice(std::string_view bytes, ByteSpan span) {
   const bool cut = span == ByteSpan::Cut;
   if (bytes.starts_with("\xef\xbb\xbf")) {
     std::string_view rest = bytes.substr(3);
     if (cut) rest.remove_suffix(incompleteUTF8Tail(rest));
-    return Decoded{std::string(rest), fileEncoding::encUTF8BOM};
+    return Slice{fileEncoding::encUTF8BOM, 3, rest.size()};
   }
+  std::string_view body = bytes;
+  if (cut) body.remove_suffix(incompleteUTF8Tail(body));
+  if (validUTF8(body)) return Slice{fileEncoding::encUTF8, 0, body.size()};
+  return std::nullopt;
+}
+
+std::optional<Decoded> decodeOther(std::string_view bytes, ByteSpan span) {
   if (bytes.starts_with("\xff\xfe") || bytes.starts_with("\xfe\xff")) {
     const bool le = bytes[0] == '\xff';
     std::string_view rest = bytes.substr(2);
-    if (cut) {
+    if (span == ByteSpan::Cut) {
       rest.remove_suffix(rest.size() % 2);
       // A high surrogate as the last unit lost its partner to the cut.
       if (rest.size() >= 2) {
-        unsigned char hi = static_cast<unsigned char>(rest[rest.size() - (le ? 1 : 2)]);
+        auto hi = static_cast<unsigned char>(rest[rest.size() - (le ? 1 : 2)]);
         if (hi >= 0xD8 && hi <= 0xDB) rest.remove_suffix(2);
       }
     }
     return Decoded{decodeUTF16(rest, le ? ByteOrder::LittleEndian : ByteOrder::BigEndian),
                    le ? fileEncoding::encUTF16LE : fileEncoding::encUTF16BE};
   }
-  std::string_view body = bytes;
-  if (cut) body.remove_suffix(incompleteUTF8Tail(body));
-  if (validUTF8(body)) return Decoded{std::string(body), fileEncoding::encUTF8};
   if (auto gb = decodeGB18030(bytes, span)) return Decoded{std::move(*gb), fileEncoding::encGBK};
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Decoded> decodeFile(std::string_view bytes, ByteSpan span) {
+  if (auto s = utf8Slice(bytes, span)) return Decoded{std::string(bytes.substr(s->off, s->len)), s->enc};
+  return decodeOther(bytes, span);
+}
+
+std::optional<Decoded> decodeOwnedFile(std::string&& bytes, ByteSpan span) {
+  if (auto s = utf8Slice(bytes, span)) {
+    bytes.resize(s->off + s->len);
+    bytes.erase(0, s->off);
+    return Decoded{std::move(bytes), s->enc};
+  }
+  return decodeOther(bytes, span);
 }
 
 std::string decodeUTF16(std::string_view bytes, ByteOrder order) {

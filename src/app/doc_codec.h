@@ -24,6 +24,9 @@ struct Decoded {
 // Decodes by mark (EF BB BF, FF FE, FE FF), then as strict UTF-8, then as GB18030 (accepted only
 // without decoder errors and without U+FFFD in the result). nullopt when none fits.
 std::optional<Decoded> decodeFile(std::string_view bytes, ByteSpan span = ByteSpan::Whole);
+// The same, reusing the storage of `bytes` for UTF-8 text (no copy of a large file). `bytes` is left
+// unspecified.
+std::optional<Decoded> decodeOwnedFile(std::string&& bytes, ByteSpan span = ByteSpan::Whole);
 
 // UTF-16 units in the given order to UTF-8: surrogate pairs join, an unpaired surrogate becomes
 // U+FFFD, a final odd byte is ignored.

@@ -29,4 +29,12 @@ util::Result<Decoded> decodeDocFile(const DocFile& file) {
   return std::move(*d);
 }
 
+util::Result<Decoded> decodeDocFile(DocFile&& file) {
+  const ByteSpan span = file.truncated ? ByteSpan::Cut : ByteSpan::Whole;
+  auto d = decodeOwnedFile(std::move(file.bytes), span);
+  file.bytes.clear();
+  if (!d) return util::fail(std::string(kUnknownEncoding));
+  return std::move(*d);
+}
+
 }  // namespace app

@@ -36,5 +36,7 @@ util::Result<DocFile> readDocFile(const std::string& path);
 // Decodes the bytes of an editable kind; a truncated file's last, cut character is dropped.
 // Fails with kUnknownEncoding.
 util::Result<Decoded> decodeDocFile(const DocFile& file);
+// The same, taking over the bytes of `file` (no copy of a large file); its bytes are left empty.
+util::Result<Decoded> decodeDocFile(DocFile&& file);
 
 }  // namespace app

@@ -131,6 +131,15 @@ TEST(DocCodec, CutFileDropsTheCharacterSplitByTheCut) {
     EXPECT_EQ(d->text, c.text);
   }
   EXPECT_EQ(decodeFile("ab\xe4\xbd")->enc, E::encGBK);  // the same bytes read whole
+
+  // Taking the bytes over gives the same results.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto d = decodeOwnedFile(std::string(c.bytes), ByteSpan::Cut);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->enc, c.enc);
+    EXPECT_EQ(d->text, c.text);
+  }
 }
 
 }  // namespace

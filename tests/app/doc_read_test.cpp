@@ -92,7 +92,7 @@ TEST(DocRead, LargeFileIsCutAt32MiBWithoutSplittingACharacter) {
   EXPECT_EQ(f->size, static_cast<int64_t>(big.size()));
   EXPECT_EQ(f->bytes.size(), kMaxDocBytes);
   EXPECT_EQ(f->kind, fileKind::kindText);
-  auto d = decodeDocFile(*f);
+  auto d = decodeDocFile(std::move(*f));  // taking the bytes over, as opening does
   ASSERT_TRUE(d);
   EXPECT_EQ(d->enc, fileEncoding::encUTF8);
   EXPECT_EQ(d->text.size(), kMaxDocBytes - 1);  // the one byte of the cut character goes
