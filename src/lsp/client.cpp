@@ -170,10 +170,10 @@ void Client::stderrLoop(std::unique_ptr<ByteSource> err) {
       size_t nl = chunk.find('\n');
       std::string_view piece = chunk.substr(0, nl);
       // A line longer than the limit keeps its start; the rest is read and dropped, never fatal.
-      if (line.size() < kMaxStderrLine) {
-        line.append(piece.substr(0, kMaxStderrLine - line.size()));
-      }
-      if (line.size() >= kMaxStderrLine && piece.size() > 0) overlong = true;
+      // A few bytes beyond the limit are kept so the cut can end on a whole character.
+      const size_t keep = kMaxStderrLine + 4;
+      if (line.size() < keep) line.append(piece.substr(0, keep - line.size()));
+      if (line.size() > kMaxStderrLine) overlong = true;
       if (nl == std::string_view::npos) break;
       finish();
       chunk.remove_prefix(nl + 1);
