@@ -57,10 +57,8 @@ NodeRef::~NodeRef() { release(n_); }
 
 // ---- counting newlines -----------------------------------------------------------------------------
 
-namespace {
-
-// Counts "\n" bytes eight at a time: a byte of x is zero exactly where the input byte was "\n", and
-// the high bit of t is clear exactly for those bytes. The flags are summed by one multiplication.
+// A byte of x is zero exactly where the input byte was "\n", and the high bit of t is clear exactly for
+// those bytes. The flags are summed by one multiplication.
 int64_t countNewlines(const char* p, size_t n) {
   constexpr uint64_t kOnes7 = 0x7F7F7F7F7F7F7F7Full;
   constexpr uint64_t kHigh = 0x8080808080808080ull;
@@ -78,6 +76,8 @@ int64_t countNewlines(const char* p, size_t n) {
   for (; i < n; ++i) count += p[i] == '\n';
   return count;
 }
+
+namespace {
 
 int heightOf(const Node* n) { return n->leaf ? 0 : static_cast<const Inner*>(n)->height; }
 

@@ -13,8 +13,10 @@ namespace textbuf::rope {
 
 // Leaves hold between kLeafMin and kLeafMax bytes (a lone root leaf may hold fewer); inner nodes hold
 // between kMinChildren and kMaxChildren children (the root at least 2). All leaves are at one depth.
-inline constexpr int64_t kLeafMax = 2048;
-inline constexpr int64_t kLeafMin = 512;
+// The sizes are a measured balance (bench/buffer.cpp): an edit copies one leaf and touches the reference
+// counts of the siblings on its path, a lookup scans part of one leaf, and each node costs a header.
+inline constexpr int64_t kLeafMax = 1024;
+inline constexpr int64_t kLeafMin = 256;
 inline constexpr int kMaxChildren = 8;
 inline constexpr int kMinChildren = 4;
 
@@ -63,6 +65,9 @@ struct Inner : Node {
   int64_t childBytes[kMaxChildren] = {};
   int64_t childNewlines[kMaxChildren] = {};
 };
+
+// Number of "\n" bytes in [p, p + n), eight bytes at a time.
+int64_t countNewlines(const char* p, size_t n);
 
 // Builds a tree holding text (a null reference for empty text). Leaves are filled close to full.
 NodeRef build(std::string_view text);

@@ -73,7 +73,7 @@ bool Snapshot::findInChunk(ByteOffset offset, InChunk& out) const {
   while (start > 0 && out.chunk[static_cast<size_t>(start - 1)] != '\n') --start;
   if (start == 0 && hit.start != 0) return false;  // the line began in an earlier chunk
   out.lineLocal = start;
-  out.line = LineIndex{hit.newlinesBefore + static_cast<int64_t>(std::count(out.chunk.begin(), out.chunk.begin() + start, '\n'))};
+  out.line = LineIndex{hit.newlinesBefore + rope::countNewlines(out.chunk.data(), static_cast<size_t>(start))};
   return true;
 }
 
