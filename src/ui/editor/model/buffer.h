@@ -4,9 +4,11 @@
 // User-interface thread only; hand snapshots to other threads. Used by the editor view and the documents.
 //
 // Rules: the version starts at 1 and grows by one on every edit, undo, redo, reset and replaceAll; an
-// edit that changes nothing is ignored (no version, no undo step). Offsets given to edits are clamped to
-// the text and a reversed range is put in order. Edits may split a multi-byte character (the bytes are
-// kept as they are); the editor keeps carets on character starts through the snapshot's queries.
+// edit that changes nothing is ignored (no version, no undo step). The counter stops at the largest
+// 32-bit value rather than wrap (two billion edits are out of reach in practice). Offsets given to
+// edits are clamped to the text and a reversed range is put in order. Edits may split a multi-byte
+// character (the bytes are kept as they are); the editor keeps carets on character starts through the
+// snapshot's queries.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -29,7 +31,7 @@ struct BufferOptions {
   int64_t typingPauseMs = 1000;      // a pause this long between typed characters starts a new undo step
   size_t maxUndoSteps = 10000;       // oldest undo steps are dropped beyond this
   size_t changeLogVersions = 4096;   // how many versions back offsets can be mapped
-  size_t changeLogChanges = 1u << 20;
+  size_t changeLogChanges = 1u << 20;  // changes held in the log in total (older versions go first)
   std::function<int64_t()> clockMs;  // a monotonic clock in milliseconds; steady_clock when empty
 };
 
@@ -69,7 +71,8 @@ class Buffer {
   // Loads new file text: line ending detected again, not modified, undo history and change log cleared.
   void reset(std::string_view fileText);
   // Replaces the whole text (given with "\n") as one undo step; the buffer becomes modified. Only the
-  // differing middle is changed, so offsets in the common start and end map through unchanged.
+  // differing middle is changed, so offsets in the common start and end map through unchanged; the
+  // same text again changes nothing.
   void replaceAll(std::string_view text);
 
   // ---- undo ----
