@@ -1,6 +1,7 @@
 // Process start to first frame presented, for the window programs next to a bare SDL + OpenGL program
 // (bench_startup_baseline) measured in the same run, alternating so both see the same machine state.
-// Prints the median of each and the ratio to the baseline (aim: under 1.5x).
+// Prints the median of each, the ratio to the baseline (aim: under 1.5x), and the CPU time each had
+// used by then, which a busy machine disturbs less than the wall-clock time.
 //   bench_startup [rounds] [program...]   (runs under $DISPLAY, or a private Xvfb when it is unset)
 #include <algorithm>
 #include <cstdio>
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "startup: %s\n", err.c_str());
     return 1;
   }
-  std::vector<std::vector<double>> times(programs.size());
+  std::vector<std::vector<double>> times(programs.size()), cpu(programs.size());
   std::string config = benchwin::tempConfig();
   // One unmeasured round warms the page cache for every program.
   for (int round = -1; round < rounds; ++round) {
@@ -52,15 +53,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "startup: %s\n", run.error.c_str());
         return 1;
       }
-      if (round >= 0) times[i].push_back(run.firstFrameMs);
+      if (round >= 0) {
+        times[i].push_back(run.firstFrameMs);
+        cpu[i].push_back(run.cpuMs);
+      }
     }
   }
   std::filesystem::remove_all(config);
   double base = median(times[0]);
   for (size_t i = 0; i < programs.size(); ++i) {
     double m = median(times[i]);
-    std::printf("%-28s first frame %7.1f ms (median of %d)  %.2fx baseline\n",
-                std::filesystem::path(programs[i]).filename().c_str(), m, rounds, m / base);
+    std::printf("%-28s first frame %7.1f ms (median of %d)  %.2fx baseline   CPU until then %5.0f ms\n",
+                std::filesystem::path(programs[i]).filename().c_str(), m, rounds, m / base, median(cpu[i]));
   }
   return 0;
 }

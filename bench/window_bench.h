@@ -80,10 +80,27 @@ class Display {
   std::string dir_;
 };
 
+// utime + stime of a process, in seconds; nullopt when it is gone.
+inline std::optional<double> cpuSeconds(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto close = stat.rfind(')');  // the command name may hold spaces
+  if (close == std::string::npos) return std::nullopt;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string f;
+  long long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> f; ++i) {
+    if (i == 14) utime = std::stoll(f);
+    if (i == 15) stime = std::stoll(f);
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 // A program started with CORVO_REPORT_FIRST_FRAME, and how long its first frame took.
 struct Launched {
   std::unique_ptr<platform::Process> proc;
   double firstFrameMs = -1;
+  double cpuMs = -1;  // CPU time the program had used when it reported (10 ms resolution)
   std::string error;
 };
 
@@ -118,28 +135,13 @@ inline Launched launch(const std::string& program, const std::string& size, cons
     if (std::sscanf(line.c_str(), "corvo-first-frame %lld", &ns) == 1) {
       auto at = Clock::time_point(std::chrono::nanoseconds(ns));
       r.firstFrameMs = std::chrono::duration<double, std::milli>(at - start).count();
+      if (auto cpu = cpuSeconds(r.proc->pid())) r.cpuMs = *cpu * 1000;
       return r;
     }
     line.clear();
   }
   r.error = program + " did not report a first frame";
   return r;
-}
-
-// utime + stime of a process, in seconds; nullopt when it is gone.
-inline std::optional<double> cpuSeconds(int pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto close = stat.rfind(')');  // the command name may hold spaces
-  if (close == std::string::npos) return std::nullopt;
-  std::istringstream fields(stat.substr(close + 2));
-  std::string f;
-  long long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && fields >> f; ++i) {
-    if (i == 14) utime = std::stoll(f);
-    if (i == 15) stime = std::stoll(f);
-  }
-  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // The program beside this benchmark's folder (build/bench/x -> build/name).
