@@ -11,6 +11,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace textbuf::rope {
 
 // ---- reference counting ----------------------------------------------------------------------------
@@ -57,15 +61,31 @@ NodeRef::~NodeRef() { release(n_); }
 
 // ---- counting newlines -----------------------------------------------------------------------------
 
-// A byte of x is zero exactly where the input byte was "\n", and the high bit of t is clear exactly for
-// those bytes. The flags are summed by one multiplication.
 int64_t countNewlines(const char* p, size_t n) {
+  int64_t count = 0;
+  size_t i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+  // Sixteen bytes at a time: each match subtracts -1 from its byte lane; the lanes are summed before
+  // any of them can overflow.
+  const __m128i nl = _mm_set1_epi8('\n');
+  const __m128i zero = _mm_setzero_si128();
+  while (i + 16 <= n) {
+    __m128i acc = _mm_setzero_si128();
+    size_t stop = std::min(n - (n - i) % 16, i + 16 * 255);
+    for (; i < stop; i += 16) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      acc = _mm_sub_epi8(acc, _mm_cmpeq_epi8(v, nl));
+    }
+    __m128i sums = _mm_sad_epu8(acc, zero);
+    count += _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
+  }
+#endif
+  // A byte of x is zero exactly where the input byte was "\n", and the high bit of t is clear exactly
+  // for those bytes. The flags are summed by one multiplication.
   constexpr uint64_t kOnes7 = 0x7F7F7F7F7F7F7F7Full;
   constexpr uint64_t kHigh = 0x8080808080808080ull;
   constexpr uint64_t kNl = 0x0A0A0A0A0A0A0A0Aull;
   constexpr uint64_t kSum = 0x0101010101010101ull;
-  int64_t count = 0;
-  size_t i = 0;
   for (; i + 8 <= n; i += 8) {
     uint64_t w;
     std::memcpy(&w, p + i, 8);
