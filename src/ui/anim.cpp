@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "ui/loop.h"
+#include "ui/loop_control.h"
 
 namespace ui {
 namespace {
@@ -49,6 +50,10 @@ double ease(double elapsed, double duration) {
   return 1 - u * u * u;
 }
 
+// Seconds on the loop's clock (the test host's fixed clock in tests), so animations follow time
+// rather than the number of frames drawn.
+double nowSeconds() { return std::chrono::duration<double>(loop::now().time_since_epoch()).count(); }
+
 uint8_t mix(uint8_t a, uint8_t b, double k) { return uint8_t(std::lround(a + (double(b) - a) * k)); }
 
 void stillMoving(Store& s, double until) {
@@ -71,7 +76,7 @@ Color tweenColor(Color from, Color to, double elapsed, double duration) {
 
 float animate(AnimKey key, float target, std::chrono::milliseconds duration) {
   Store& s = store();
-  double now = ImGui::GetTime(), dur = double(duration.count()) / 1000.0;
+  double now = nowSeconds(), dur = double(duration.count()) / 1000.0;
   sweep(s, now);
   auto [it, fresh] = s.entries.try_emplace(uint64_t(key));
   Entry& e = it->second;
@@ -93,7 +98,7 @@ float animate(AnimKey key, float target, std::chrono::milliseconds duration) {
 
 Color animateColor(AnimKey key, Color target, std::chrono::milliseconds duration) {
   Store& s = store();
-  double now = ImGui::GetTime(), dur = double(duration.count()) / 1000.0;
+  double now = nowSeconds(), dur = double(duration.count()) / 1000.0;
   sweep(s, now);
   // Colour entries live beside float entries of the same key.
   auto [it, fresh] = s.entries.try_emplace(uint64_t(key) | (uint64_t(1) << 32));
@@ -115,6 +120,6 @@ Color animateColor(AnimKey key, Color target, std::chrono::milliseconds duration
   return e.shown;
 }
 
-bool animating() { return ImGui::GetTime() < store().movingUntil; }
+bool animating() { return nowSeconds() < store().movingUntil; }
 
 }  // namespace ui

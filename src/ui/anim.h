@@ -2,7 +2,7 @@
 // scale) and gets the value of this frame, moving toward the target over a fixed time with an
 // ease-out curve. While anything moves the loop is asked for another frame, so idle stays idle.
 // State lives here per ImGui context (not in ImGui storage) and is dropped when a key goes unused.
-// UI thread only; the clock is ImGui's (the test host's fixed clock in tests). Called by widgets.
+// UI thread only; the clock is the loop's (the test host's fixed clock in tests). Called by widgets.
 #pragma once
 #include <chrono>
 #include <cstdint>

@@ -29,6 +29,22 @@ float caretOffset(ImGuiInputTextState* st, ImFont* font, float size) {
   return font->CalcTextSizeA(size, FLT_MAX, 0, utf8.data(), utf8.data() + n).x - st->ScrollX;
 }
 
+// The ImGui backend ignores SDL_TEXTEDITING, so the pre-edit is taken from SDL directly: an event
+// watch, installed once SDL video runs (never under the test host). SDL calls it where events are
+// pumped, which is the UI thread.
+int imeWatch(void*, SDL_Event* ev) {
+  if (ev->type == SDL_TEXTEDITING) setImeComposition(ev->edit.text);
+  else if (ev->type == SDL_TEXTINPUT) setImeComposition({});
+  return 1;
+}
+
+void ensureImeWatch() {
+  static bool installed = false;
+  if (installed || SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  SDL_AddEventWatch(imeWatch, nullptr);
+  installed = true;
+}
+
 }  // namespace
 
 void setImeComposition(std::string_view preedit) { composition().assign(preedit); }
@@ -40,6 +56,7 @@ Node textField(std::string* value, TextFieldOptions opts) {
   n.box.shrink = 1;
   n.measure = [opts](float) { return Size{opts.minWidth, opts.height}; };
   n.draw = [value, opts](const Rect& r) {
+    ensureImeWatch();
     const Theme& t = theme();
     ImDrawList* dl = ImGui::GetWindowDrawList();
     TextStyle ts;
@@ -100,6 +117,7 @@ Node textField(std::string* value, TextFieldOptions opts) {
         dl->AddRectFilled(ImVec2(cx, top - 1), ImVec2(cx + sz.x + 2, top + size + 2), packed(t.Surface));
         dl->AddText(font, size, ImVec2(cx + 1, top), packed(t.Text), pre.data(), pre.data() + pre.size());
         dl->AddLine(ImVec2(cx + 1, top + size + 1), ImVec2(cx + 1 + sz.x, top + size + 1), packed(t.Accent), 1.5f);
+        detail::record(opts.id + ":preedit", "preedit", pre, Rect{cx, top, sz.x + 2, size}, t.Text);
       }
     } else if (active) {
       composition().clear();

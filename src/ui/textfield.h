@@ -1,8 +1,8 @@
 // One-line text fields as layout nodes: ImGui's InputText inside our own frame, with the theme's
 // colours, a hint, Enter to submit, and input-method support: the caret rectangle goes to SDL
 // (SDL_SetTextInputRect) so the candidate window sits at the caret, and the pre-edit text the host
-// reports is drawn underlined at the caret. UI thread only. Called by dialogs and the app's views;
-// the host calls setImeComposition from its SDL_TEXTEDITING / SDL_TEXTINPUT handling.
+// reports is drawn underlined at the caret. UI thread only. Called by dialogs and the app's views.
+// The pre-edit comes from an SDL event watch on SDL_TEXTEDITING / SDL_TEXTINPUT (tests set it).
 #pragma once
 #include <functional>
 #include <string>
@@ -30,7 +30,8 @@ struct TextFieldOptions {
 // not rewrite *value from outside until it loses focus.
 Node textField(std::string* value, TextFieldOptions opts);
 
-// The input method's pre-edit text (empty when composition ends or the text was committed).
+// The input method's pre-edit text (empty when composition ends or the text was committed); set
+// by the SDL event watch, or by tests.
 void setImeComposition(std::string_view preedit);
 const std::string& imeComposition();
 

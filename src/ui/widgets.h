@@ -89,7 +89,7 @@ struct ScrollOptions {
 };
 
 // A box whose content is laid out at its natural height (and width when horizontal) and scrolled.
-// Give it a size or grow, or it is as high as its content.
+// Give it a size or grow, or it is as high as its content; it shrinks first when space is short.
 Node scrollArea(Box box, Node content, ScrollOptions opts = {});
 
 struct VirtualListOptions {
@@ -154,11 +154,12 @@ struct OverlayOptions {
   bool card = true;
 };
 
-// A non-modal layer above the view (menus, completion lists) bound to *open. Escape or a click
-// outside closes it (clears *open) and is reported.
+// A non-modal layer above the view (menus, completion lists) bound to *open; it does not take the
+// keyboard. Escape or a click outside closes it (clears *open) and is reported; the outside click
+// is taken by the layer, not passed to what lies below.
 LayerEvent overlay(std::string_view id, bool* open, Node content, OverlayOptions opts = {});
 
-// True while drawing inside a layer that has no other pop-up open above it: key handling of a
+// True while drawing the content of the top layer (no other layer above it): key handling of a
 // layer's content (Enter for a default button) asks this first.
 bool layerOnTop();
 

@@ -9,6 +9,7 @@
 #include "ui/anim.h"
 #include "ui/icons.h"
 #include "ui/loop.h"
+#include "ui/loop_control.h"
 #include "ui/probe.h"
 #include "ui/widgets.h"
 #include "ui/widgets_internal.h"
@@ -172,7 +173,7 @@ void tooltipFor(std::string_view id, const Rect& area, std::string_view s) {
     since.erase(key);
     return;
   }
-  double now = ImGui::GetTime();
+  double now = std::chrono::duration<double>(loop::now().time_since_epoch()).count();
   auto [it, fresh] = since.try_emplace(key, now);
   // The loop sleeps while the mouse rests: a timer wakes it when the tooltip is due.
   if (fresh) after(std::chrono::milliseconds(460), {});

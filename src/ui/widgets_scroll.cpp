@@ -39,6 +39,8 @@ Node scrollArea(Box b, Node content, ScrollOptions opts) {
   auto inner = std::make_shared<Node>(std::move(content));
   Node n;
   n.box = b;
+  // A scroll area gives up room before its neighbours do: that is what it scrolls for.
+  if (n.box.shrink <= 0) n.box.shrink = 1;
   n.key = opts.id;
   n.measure = [inner, opts](float maxW) { return measureNode(*inner, opts.horizontal ? kUnbounded : maxW); };
   n.draw = [inner, opts](const Rect& r) {
@@ -65,6 +67,7 @@ Node scrollArea(Box b, Node content, ScrollOptions opts) {
 Node virtualList(Box b, VirtualListOptions opts) {
   Node n;
   n.box = b;
+  if (n.box.shrink <= 0) n.box.shrink = 1;
   n.key = opts.id;
   n.measure = [opts](float) { return Size{0, opts.rowHeight * float(std::max(opts.count, 0))}; };
   n.draw = [opts](const Rect& r) {
