@@ -94,7 +94,7 @@ void Buffer::markSaved() {
 
 // ---- edits ----
 
-void Buffer::show(rope::NodeRef root, std::vector<Change> changes) {
+void Buffer::show(rope::NodeRef root, std::span<const Change> changes) {
 #ifndef NDEBUG
   // The full walk reads every byte; above a few MiB only the top of the tree is walked, so that debug
   // builds stay usable on large files.
@@ -103,13 +103,12 @@ void Buffer::show(rope::NodeRef root, std::vector<Change> changes) {
   Version v = nextVersion();
   current_ = Snapshot(std::move(root), v, lineEnding());
   log_.record(v, changes);
-  lastChanges_ = std::move(changes);
+  lastChanges_.assign(changes.begin(), changes.end());
 }
 
 void Buffer::commit(rope::NodeRef root, UndoStep step, TypedKind kind) {
-  std::vector<Change> changes = step.changes;
+  show(std::move(root), step.changes);
   history_.push(std::move(step), kind, nowMs());
-  show(std::move(root), std::move(changes));
 }
 
 void Buffer::replace(ByteOffset a, ByteOffset b, std::string_view text, EditOrigin origin) {
@@ -220,7 +219,7 @@ bool Buffer::undo() {
     if (!step->byTree()) root = rope::replace(root, c.at.value, c.at.value + c.inserted, step->removed[i]);
     inverse.push_back(Change{c.at, c.inserted, c.removed});
   }
-  show(std::move(root), std::move(inverse));
+  show(std::move(root), inverse);
   return true;
 }
 

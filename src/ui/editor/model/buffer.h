@@ -99,7 +99,7 @@ class Buffer {
 
  private:
   void commit(rope::NodeRef root, UndoStep step, TypedKind kind);
-  void show(rope::NodeRef root, std::vector<Change> changes);
+  void show(rope::NodeRef root, std::span<const Change> changes);
   Version nextVersion();
   int64_t nowMs() const;
 

@@ -21,15 +21,15 @@ ByteOffset mapThrough(ByteOffset offset, const Change& c, Bias bias) {
 }
 
 void ChangeLog::record(Version version, std::span<const Change> changes) {
-  entries_.push_back(Entry{version, std::vector<Change>(changes.begin(), changes.end())});
-  changeCount_ += changes.size();
+  entries_.push_back(Entry{version, changes.size()});
+  changes_.insert(changes_.end(), changes.begin(), changes.end());
   current_ = version;
   trim();
 }
 
 void ChangeLog::restart(Version version) {
   entries_.clear();
-  changeCount_ = 0;
+  changes_.clear();
   oldest_ = version;
   current_ = version;
 }
@@ -37,8 +37,8 @@ void ChangeLog::restart(Version version) {
 void ChangeLog::trim() {
   // Keep the newest entry even when it alone is over the change budget, so the last step maps.
   size_t maxVersions = std::max<size_t>(1, limits_.maxVersions);
-  while (entries_.size() > maxVersions || (entries_.size() > 1 && changeCount_ > limits_.maxChanges)) {
-    changeCount_ -= entries_.front().changes.size();
+  while (entries_.size() > maxVersions || (entries_.size() > 1 && changes_.size() > limits_.maxChanges)) {
+    changes_.erase(changes_.begin(), changes_.begin() + static_cast<ptrdiff_t>(entries_.front().count));
     oldest_ = entries_.front().version;
     entries_.pop_front();
   }
@@ -47,12 +47,13 @@ void ChangeLog::trim() {
 MappedOffset ChangeLog::map(ByteOffset offset, Version from, Bias bias) const {
   if (from < 1 || from > current_) return MappedOffset{MapStatus::Unknown, offset};
   if (from < oldest_) return MappedOffset{MapStatus::TooOld, offset};
-  // Entries hold consecutive versions; the first one to apply produced version from + 1.
-  size_t first = entries_.size() - static_cast<size_t>(current_ - from);
+  // Entries hold consecutive versions; the first one to apply produced version from + 1, and its
+  // changes are the last ones of the queue after those of the newer entries are set aside.
+  size_t newer = static_cast<size_t>(current_ - from);
+  size_t count = 0;
+  for (size_t i = entries_.size() - newer; i < entries_.size(); ++i) count += entries_[i].count;
   ByteOffset o{std::max<int64_t>(0, offset.value)};
-  for (size_t i = first; i < entries_.size(); ++i) {
-    for (const Change& c : entries_[i].changes) o = mapThrough(o, c, bias);
-  }
+  for (size_t i = changes_.size() - count; i < changes_.size(); ++i) o = mapThrough(o, changes_[i], bias);
   return MappedOffset{MapStatus::Mapped, o};
 }
 

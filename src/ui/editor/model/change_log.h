@@ -62,14 +62,16 @@ class ChangeLog {
   MappedRange map(ByteOffset from, ByteOffset to, Version version) const;
 
  private:
+  // The changes of all versions sit in one queue (no allocation per version); each entry counts how
+  // many of them belong to its version.
   struct Entry {
     Version version;  // the version these changes produced
-    std::vector<Change> changes;
+    size_t count;
   };
   void trim();
 
   std::deque<Entry> entries_;
-  size_t changeCount_ = 0;
+  std::deque<Change> changes_;
   Version oldest_ = 1;
   Version current_ = 1;
   Limits limits_;
