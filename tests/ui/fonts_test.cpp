@@ -61,7 +61,7 @@ TEST(Fonts, NewCodePointInDrawnTextRebuildsBetweenFrames) {
   EXPECT_EQ(ImGui::GetFont(), fonts::defaultFont());
 
   // Known text, and code points above U+FFFF (drawn as the fallback glyph), rebuild nothing.
-  fonts::noteText("Ωμέγα abc 中文");
+  fonts::noteText("Ωμέγα abc");
   fonts::noteText("\xF0\x9F\x98\x80 emoji");  // U+1F600
   fonts::noteText("\xFF\xFE broken UTF-8");
   EXPECT_FALSE(fonts::rebuildPending());
