@@ -8,6 +8,7 @@
 #include "app/logo.h"
 #include "i18n/catalog.h"
 #include "ui/host.h"
+#include "ui/loop.h"
 #include "ui/widgets.h"
 #include "util/format.h"
 #include "util/log.h"
@@ -49,6 +50,12 @@ std::string toolchainLine() {
 }
 
 void App::About() {
+  // A window must not be created or raised in the middle of another window's frame (the font
+  // texture and GL context are switched), so it happens between frames.
+  if (ui::currentWindow()) {
+    ui::post([this] { About(); });
+    return;
+  }
   if (aboutWin && ui::isOpen(aboutWin)) {
     ui::raise(aboutWin);  // shows a hidden window and brings it to the front
     return;

@@ -157,3 +157,10 @@ void App::Close() {
 }
 
 }  // namespace app
+void App::exitNow() {
+  allowExit = true;
+  runHook(closeHooks.killChildren);
+  ui::setWillQuitHandler({});
+  ui::exitLoop(0);
+}
+

@@ -127,6 +127,9 @@ struct App {
   void OpenFolderDialog();
   // Sets the window title from root, the active document and its modified state.
   void syncTitle();
+  // Ends the program at once after a confirmed quit: Close does not run (no session save, no exit
+  // snapshots), but child processes are still ended.
+  void exitNow();
 
   // ---- Chrome (chrome.cpp) --------------------------------------------------------------------
   void applyChrome(const settings& s);

@@ -2,6 +2,7 @@
 // settings dialog's copy (see app.h). UI thread only.
 #include "app/app.h"
 #include "i18n/catalog.h"
+#include "ui/host.h"
 #include "ui/loop.h"
 
 namespace app {
@@ -21,6 +22,7 @@ void App::applySettings(const settings& s) {
 
 void App::previewLanguage(const std::string& code) {
   if (!i18n::SetLang(code)) return;
+  if (aboutWin && ui::isOpen(aboutWin)) ui::setTitle(aboutWin, i18n::T("about.title"));
   // The menu is rebuilt with the new texts once menus exist.
   if (rootHooks.rebuildMenu) rootHooks.rebuildMenu();
   ui::post({});

@@ -92,7 +92,16 @@ ui::Node App::titleBar() {
   ui::WindowId w = win;
   std::vector<ui::Node> items;
   items.push_back(ui::gapOf(10));
-  items.push_back(logoImage(18));
+  // The logo opens About until the application menu (Help → About) exists.
+  ui::Node logo = logoImage(18);
+  auto drawLogo = logo.draw;
+  logo.draw = [this, rects, drawLogo](const ui::Rect& r) {
+    rects->buttons.push_back(r);
+    if (drawLogo) drawLogo(r);
+    ImGui::SetCursorScreenPos(ImVec2(r.x, r.y));
+    if (ImGui::InvisibleButton("##aboutLogo", ImVec2(r.w, r.h))) About();
+  };
+  items.push_back(std::move(logo));
   items.push_back(ui::gapOf(8));
   items.push_back(ui::text(title, {.size = 12, .color = t.TextMuted, .overflow = ui::Overflow::Ellipsis}));
   items.push_back(ui::spacer());
