@@ -130,11 +130,13 @@ struct Pieces {
   }
 };
 
-// A leaf holding bytes [from, from + n) of the pieces; newlines < 0 means "count them".
-NodeRef makeLeaf(const Pieces& pieces, int64_t from, int64_t n, int64_t newlines = -1) {
-  void* mem = ::operator new(sizeof(Leaf) + static_cast<size_t>(n));
+// A leaf holding bytes [from, from + n) of the pieces; newlines < 0 means "count them". Room for
+// capacity bytes (at least n) lets later edits change it in place.
+NodeRef makeLeaf(const Pieces& pieces, int64_t from, int64_t n, int64_t newlines = -1, int64_t capacity = 0) {
+  capacity = std::max(capacity, n);
+  void* mem = ::operator new(sizeof(Leaf) + static_cast<size_t>(capacity));
   auto* leaf = new (mem) Leaf;
-  leaf->capacity = n;
+  leaf->capacity = capacity;
   pieces.copy(from, n, leaf->data());
   leaf->bytes = n;
   leaf->newlines = newlines >= 0 ? newlines : countNewlines(leaf->data(), static_cast<size_t>(n));
@@ -291,6 +293,12 @@ void replaceIn(const Node* node, int64_t from, int64_t to, std::string_view text
 
 // The common case of typing: the edit stays inside one leaf, which stays within its size bounds. The
 // new leaf and copies of its ancestors are made directly, without the general rebalancing.
+//
+// Nodes at the top of the path that nothing else refers to (the buffer's own tree while no snapshot or
+// undo step holds it) are changed in place instead of copied, which spares the allocation and the
+// reference-count traffic on their siblings. Ownership is a prefix of the path: below a shared node,
+// every node is reachable from elsewhere. A count of one cannot grow behind our back, because a new
+// reference can only be copied from an existing one.
 NodeRef replaceInOneLeaf(const NodeRef& root, int64_t from, int64_t to, std::string_view text) {
   struct Step {
     const Inner* node;
@@ -300,7 +308,12 @@ NodeRef replaceInOneLeaf(const NodeRef& root, int64_t from, int64_t to, std::str
   int depth = 0;
   const Node* n = root.get();
   int64_t start = 0;
-  while (!n->leaf) {
+  bool owning = true;
+  int owned = 0;  // nodes of the path, from the root, that only this tree refers to
+  for (;;) {
+    owning = owning && n->refs.load(std::memory_order_acquire) == 1;
+    owned += owning ? 1 : 0;
+    if (n->leaf) break;
     const auto* in = static_cast<const Inner*>(n);
     int i = 0;
     while (i < in->count - 1 && start + in->childBytes[i] <= from) start += in->childBytes[i++];
@@ -313,13 +326,42 @@ NodeRef replaceInOneLeaf(const NodeRef& root, int64_t from, int64_t to, std::str
   int64_t newSize = leaf->bytes - (to - from) + static_cast<int64_t>(text.size());
   if (newSize > kLeafMax || (depth > 0 && newSize < kLeafMin) || newSize == 0) return NodeRef();
   std::string_view old = leaf->text();
-  Pieces p{{old.substr(0, static_cast<size_t>(from - start)), text, old.substr(static_cast<size_t>(to - start))}};
+  int64_t a = from - start;
+  int64_t b = to - start;
   // The new leaf's line count follows from the removed and inserted bytes alone.
-  int64_t newlines = leaf->newlines - countNewlines(old.data() + (from - start), static_cast<size_t>(to - from)) +
+  int64_t newlines = leaf->newlines - countNewlines(old.data() + a, static_cast<size_t>(b - a)) +
                      countNewlines(text.data(), text.size());
-  NodeRef cur = makeLeaf(p, 0, newSize, newlines);
+
+  NodeRef cur;  // the replacement of the node below, when it is a new one
+  int64_t curBytes = newSize;
+  int64_t curNewlines = newlines;
+  const char* base = leaf->data();
+  bool aliases = text.data() < base + leaf->capacity && base < text.data() + text.size();
+  if (owned > depth && newSize <= leaf->capacity && !aliases) {
+    auto* own = const_cast<Leaf*>(leaf);
+    std::memmove(own->data() + a + static_cast<int64_t>(text.size()), own->data() + b, static_cast<size_t>(leaf->bytes - b));
+    if (!text.empty()) std::memcpy(own->data() + a, text.data(), text.size());
+    own->bytes = newSize;
+    own->newlines = newlines;
+  } else {
+    Pieces p{{old.substr(0, static_cast<size_t>(a)), text, old.substr(static_cast<size_t>(b))}};
+    cur = makeLeaf(p, 0, newSize, newlines, kLeafMax);
+  }
   for (int d = depth - 1; d >= 0; --d) {
     const Inner* src = path[d].node;
+    int k = path[d].index;
+    if (d < owned) {
+      auto* own = const_cast<Inner*>(src);
+      own->bytes += curBytes - own->childBytes[k];
+      own->newlines += curNewlines - own->childNewlines[k];
+      own->childBytes[k] = curBytes;
+      own->childNewlines[k] = curNewlines;
+      if (cur) own->child[k] = std::move(cur);  // the old child was ours alone and goes now
+      cur = NodeRef();
+      curBytes = own->bytes;
+      curNewlines = own->newlines;
+      continue;
+    }
     auto* in = new Inner;
     in->leaf = false;
     in->count = src->count;
@@ -327,13 +369,14 @@ NodeRef replaceInOneLeaf(const NodeRef& root, int64_t from, int64_t to, std::str
     for (int i = 0; i < src->count; ++i) in->child[i] = src->child[i];
     std::memcpy(in->childBytes, src->childBytes, sizeof in->childBytes);
     std::memcpy(in->childNewlines, src->childNewlines, sizeof in->childNewlines);
-    int k = path[d].index;
-    in->bytes = src->bytes - src->childBytes[k] + cur->bytes;
-    in->newlines = src->newlines - src->childNewlines[k] + cur->newlines;
+    in->bytes = src->bytes - src->childBytes[k] + curBytes;
+    in->newlines = src->newlines - src->childNewlines[k] + curNewlines;
     setChild(in, k, std::move(cur));
+    curBytes = in->bytes;
+    curNewlines = in->newlines;
     cur = NodeRef(in);
   }
-  return cur;
+  return cur ? cur : root;
 }
 
 }  // namespace
