@@ -28,6 +28,8 @@ LayerOrder& order() {
   static std::unordered_map<ImGuiContext*, LayerOrder> m;
   LayerOrder& o = m[ImGui::GetCurrentContext()];
   int f = ImGui::GetFrameCount();
+  // A new context at the address of a destroyed one starts its frames again: forget the old order.
+  if (f < o.frame) o = LayerOrder{};
   if (o.frame != f) {
     o.frame = f;
     o.last.swap(o.current);
