@@ -1,7 +1,8 @@
 // The persistent rope under the text buffer: a balanced tree (B+ tree) of text chunks whose nodes are
-// immutable once built and shared between versions through atomic reference counts, so a snapshot is one
-// pointer copy and may be read on any thread while the owner goes on editing. Each node keeps its byte
-// and "\n" counts, so offset <-> line lookups are O(log n). Used by Snapshot and Buffer only.
+// shared between versions through atomic reference counts, so a snapshot is one pointer copy and may be
+// read on any thread while the owner goes on editing. A shared node is never changed; only nodes that
+// nothing but the edited tree refers to are changed in place. Each node keeps its byte and "\n"
+// counts, so offset <-> line lookups are O(log n). Used by Snapshot and Buffer only.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -72,8 +73,10 @@ int64_t countNewlines(const char* p, size_t n);
 // Builds a tree holding text (a null reference for empty text). Leaves are filled close to full.
 NodeRef build(std::string_view text);
 
-// A new tree in which the bytes [from, to) of root are replaced by text; root is left untouched and
-// shares every node outside the edited path. Offsets are clamped to the text.
+// A tree in which the bytes [from, to) of root are replaced by text, sharing every node outside the
+// edited path. Nodes of the path that only root's holder refers to are changed in place (root itself
+// may come back); any tree held elsewhere (a snapshot, an undo step) is left untouched. Offsets are
+// clamped to the text.
 NodeRef replace(const NodeRef& root, int64_t from, int64_t to, std::string_view text);
 
 int64_t size(const NodeRef& root);
