@@ -67,7 +67,8 @@ class Snapshot {
   std::string text(ByteOffset from, ByteOffset to) const;
   std::string text() const;
   // Calls fn with the chunks that cover [from, to) in order, without copying; stops when fn returns
-  // false. A chunk may end inside a multi-byte character.
+  // false. A chunk may end inside a multi-byte character. The views are valid while this snapshot is
+  // alive and, for the buffer's current() snapshot, only until the next edit.
   void forEachChunk(ByteOffset from, ByteOffset to, const std::function<bool(std::string_view)>& fn) const;
   // A cursor over the chunks, placed on the chunk that holds offset; it walks both ways.
   rope::ChunkCursor chunks(ByteOffset at) const { return rope::ChunkCursor(root_, clamp(at).value); }
