@@ -147,16 +147,21 @@ struct ModalOptions {
 // OutsideClick::Report an outside click is returned but leaves the layer shown.
 LayerEvent modalLayer(std::string_view id, bool* shown, Node content, ModalOptions opts = {});
 
+// Whether a layer takes clicks outside its card (menus) or lets them through to what lies below
+// (a completion list beside the text being typed). Either way the click is reported.
+enum class OutsideClicks { Take, PassThrough };
+
 struct OverlayOptions {
   float x = 0, y = 0;  // top-left in window coordinates; moved to stay inside the window
   float width = 0;     // 0: the content's own width
   float maxHeight = 0;  // 0: no limit
   bool card = true;
+  OutsideClicks outsideClicks = OutsideClicks::Take;
 };
 
 // A non-modal layer above the view (menus, completion lists) bound to *open; it does not take the
 // keyboard. Escape or a click outside closes it (clears *open) and is reported; the outside click
-// is taken by the layer, not passed to what lies below.
+// is taken by the layer unless opts.outsideClicks lets it through.
 LayerEvent overlay(std::string_view id, bool* open, Node content, OverlayOptions opts = {});
 
 // True while drawing the content of the top layer (no other layer above it): key handling of a

@@ -73,7 +73,8 @@ enum class Kind { Modal, Overlay };
 
 // Draws one layer: a display-sized window brought to the front, the dimming (modal), and the card
 // laid out into `card`. Returns the event of this frame.
-LayerEvent drawLayer(std::string_view id, Kind kind, Node& content, const Rect& card, Color dim) {
+LayerEvent drawLayer(std::string_view id, Kind kind, Node& content, const Rect& card, Color dim,
+                     OutsideClicks clicks = OutsideClicks::Take) {
   LayerOrder& o = order();
   std::string name = (kind == Kind::Modal ? "##modal:" : "##overlay:") + std::string(id);
   ImGuiID key = ImGui::GetID(name.c_str());
@@ -82,8 +83,14 @@ LayerEvent drawLayer(std::string_view id, Kind kind, Node& content, const Rect& 
   o.current.push_back(key);
 
   const ImGuiViewport* vp = ImGui::GetMainViewport();
-  ImGui::SetNextWindowPos(vp->Pos);
-  ImGui::SetNextWindowSize(vp->Size);
+  if (clicks == OutsideClicks::Take) {
+    ImGui::SetNextWindowPos(vp->Pos);
+    ImGui::SetNextWindowSize(vp->Size);
+  } else {
+    // Only the card: what lies around it stays usable (the shadow is clipped away).
+    ImGui::SetNextWindowPos(ImVec2(card.x, card.y));
+    ImGui::SetNextWindowSize(ImVec2(card.w, card.h));
+  }
   // A modal layer takes the keyboard when it appears; an overlay (a menu, a completion list)
   // leaves it where it is.
   if (kind == Kind::Modal && fresh) ImGui::SetNextWindowFocus();
@@ -154,7 +161,7 @@ LayerEvent overlay(std::string_view id, bool* open, Node content, OverlayOptions
   float x = std::clamp(opts.x, vp->Pos.x, vp->Pos.x + vp->Size.x - w);
   float y = std::clamp(opts.y, vp->Pos.y, vp->Pos.y + vp->Size.y - h);
   Rect r{std::round(x), std::round(y), std::round(w), std::round(h)};
-  LayerEvent ev = drawLayer(id, Kind::Overlay, card, r, Color{0, 0, 0, 0});
+  LayerEvent ev = drawLayer(id, Kind::Overlay, card, r, Color{0, 0, 0, 0}, opts.outsideClicks);
   if (ev != LayerEvent::None) *open = false;
   return ev;
 }

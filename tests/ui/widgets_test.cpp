@@ -132,6 +132,31 @@ TEST(Overlay, ClosesOnOutsideClickAndKeepsInsideClicks) {
   EXPECT_EQ(probe::findRole("overlay", ""), nullptr);
 }
 
+TEST(Overlay, OutsideClicksTakenOrPassedThrough) {
+  for (OutsideClicks mode : {OutsideClicks::Take, OutsideClicks::PassThrough}) {
+    SCOPED_TRACE(mode == OutsideClicks::Take ? "take" : "pass through");
+    TestHost host;
+    bool open = true;
+    int below = 0;
+    LayerEvent ev = LayerEvent::None;
+    host.setView([&] {
+      Node root = column({.padding = Insets::all(10)}, {button("Below", {}, [&] { ++below; })});
+      renderFill(root);
+      OverlayOptions oo;
+      oo.x = 400;
+      oo.y = 300;
+      oo.outsideClicks = mode;
+      LayerEvent e = overlay("list", &open, column({}, {menuItem("Item", {}, [] {})}), oo);
+      if (e != LayerEvent::None) ev = e;
+    });
+    host.frame();
+    ASSERT_TRUE(host.clickText("Below"));
+    EXPECT_EQ(ev, LayerEvent::OutsideClick);
+    EXPECT_FALSE(open);
+    EXPECT_EQ(below, mode == OutsideClicks::Take ? 0 : 1);
+  }
+}
+
 TEST(Widgets, ButtonsAndCheckboxesActOncePerClickAndNotWhenDisabled) {
   TestHost host;
   int saves = 0, disabledClicks = 0, changes = 0;

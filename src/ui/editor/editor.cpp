@@ -46,6 +46,7 @@ Editor::Editor(std::string_view fileText) : buffer_(fileText), colors_(darkEdito
 
 Editor::~Editor() {
   if (blinkTimer_ != 0) ui::cancelTimer(blinkTimer_);
+  if (findTimer_ != 0) ui::cancelTimer(findTimer_);
 }
 
 void Editor::setText(std::string_view fileText) {
@@ -85,12 +86,9 @@ uint32_t Editor::rowsForLine(int64_t line, std::string_view text) const {
 }
 
 bool Editor::lineHidden(int64_t line) const {
-  for (const Fold& f : folds_) {
-    const int64_t h = seen_.lineOf(f.headerEnd).value;
-    if (h >= line) break;  // folds are sorted by header
-    if (line <= seen_.lineOf(f.end).value) return true;
-  }
-  return false;
+  // rows_ gives hidden lines 0 rows; lines that an edit just created are never hidden (an edit
+  // inside a fold drops the fold and lays everything out again).
+  return line < rows_.lineCount() && rows_.rowsOf(line) == 0;
 }
 
 void Editor::rebuildRows() {
@@ -135,6 +133,8 @@ void Editor::syncToBuffer() {
       }
     }
     folds_ = std::move(kept);
+    matches_.clear();
+    currentMatch_ = -1;
     seen_ = cur;
     rebuildRows();
   }
@@ -142,6 +142,7 @@ void Editor::syncToBuffer() {
 }
 
 void Editor::applyChangesToLayout(const textbuf::Snapshot& before, std::span<const textbuf::Change> changes) {
+  mapMatches(changes);
   bool dropped = false;
   mapFolds(changes, dropped);
   if (rowsWrapCols_ == 0 && folds_.empty()) {
@@ -169,8 +170,38 @@ void Editor::applyChangesToLayout(const textbuf::Snapshot& before, std::span<con
   const int64_t bNew = seen_.lineOf(ByteOffset{seen_.size() - suffix}).value;
   std::vector<uint32_t> counts;
   counts.reserve(static_cast<size_t>(bNew - a + 1));
-  for (int64_t l = a; l <= bNew; ++l) counts.push_back(rowsForLine(l, seen_.lineText(LineIndex{l})));
+  for (int64_t l = a; l <= bNew; ++l) {
+    const std::string text = seen_.lineText(LineIndex{l});
+    counts.push_back(rowsWrapCols_ > 0 ? wrapRowCount(text, options_.tabWidth, rowsWrapCols_) : 1);
+  }
   rows_.splice(a, bOld - a + 1, counts);
+}
+
+void Editor::mapMatches(std::span<const textbuf::Change> changes) {
+  // Matches follow the edit until the search runs again (at once for small texts, after a pause for
+  // large ones); a match the edit touched is dropped.
+  if (matches_.empty()) return;
+  std::vector<Match> kept;
+  kept.reserve(matches_.size());
+  for (Match m : matches_) {
+    bool keep = true;
+    for (const auto& c : changes) {
+      const auto a = static_cast<size_t>(c.at.value);
+      const size_t b = a + static_cast<size_t>(c.removed);
+      if (a < m.end && (b > m.begin || (c.removed == 0 && a > m.begin))) {
+        keep = false;
+        break;
+      }
+      const int64_t delta = c.inserted - c.removed;
+      if (a <= m.begin) {
+        m.begin = static_cast<size_t>(static_cast<int64_t>(m.begin) + delta);
+        m.end = static_cast<size_t>(static_cast<int64_t>(m.end) + delta);
+      }
+    }
+    if (keep) kept.push_back(m);
+  }
+  matches_ = std::move(kept);
+  if (currentMatch_ >= static_cast<int>(matches_.size())) currentMatch_ = -1;
 }
 
 float Editor::contentHeight() const { return static_cast<float>(rows_.totalRows()) * lineH_; }

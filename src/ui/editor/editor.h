@@ -125,6 +125,7 @@ class Editor {
   // editor.cpp: layout upkeep
   void syncToBuffer();
   void applyChangesToLayout(const textbuf::Snapshot& before, std::span<const textbuf::Change> changes);
+  void mapMatches(std::span<const textbuf::Change> changes);
   void rebuildRows();
   uint32_t rowsForLine(int64_t line, std::string_view text) const;
   int wrapCols() const;
@@ -178,7 +179,9 @@ class Editor {
   // editor_input.cpp
   void handleKeys();
   bool handleChord(const KeyChord& chord);
-  void handleTextInput(bool tapped);
+  void handleTextInput();
+  void handleTappedInput();
+  void dispatchChord(const KeyChord& chord);
   void handleMouse(float textLeft, float textTop);
 
   // editor_draw.cpp
@@ -248,6 +251,7 @@ class Editor {
   bool matchesDirty_ = true;
   int currentMatch_ = -1;
   bool focusFindInput_ = false;
+  int findTimer_ = 0;
 
   std::function<KeyResult(const KeyChord&)> keyFilter_;
   std::function<void(textbuf::Version)> onChange_;

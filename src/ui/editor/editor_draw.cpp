@@ -103,9 +103,15 @@ void Editor::draw(std::string_view id, float width, float height) {
       focused_ = true;
     }
     const bool tapped = text_input::ensureTap();
+    // Text committed while something else had the focus is not ours.
+    if (focused_ && !wasFocused && tapped) text_input::takeEvents();
     if (focused_) {
-      handleKeys();
-      handleTextInput(tapped);
+      if (tapped) {
+        handleTappedInput();
+      } else {
+        handleKeys();
+        handleTextInput();
+      }
     } else if (tapped && !ImGui::IsWindowFocused(ImGuiFocusedFlags_ChildWindows)) {
       text_input::clearComposition();
     }
@@ -175,7 +181,18 @@ void Editor::paint(ImDrawList* dl, float x0, float y0, float width, float height
     }
   }
   const auto brackets = bracketPair();
-  if (findBar_ != FindBar::Closed) refreshMatches();
+  if (findBar_ != FindBar::Closed && (matchesDirty_ || matchesVersion_ != buffer_.version())) {
+    // Searching a large text again on every keystroke would stall typing: the matches follow the
+    // edits meanwhile and the search runs once typing pauses.
+    if (seen_.size() < (4 << 20) || ImGui::GetTime() - lastActivity_ > 0.3) {
+      refreshMatches();
+    } else if (findTimer_ == 0) {
+      findTimer_ = ui::after(std::chrono::milliseconds(350), [this] {
+        findTimer_ = 0;
+        ui::requestFrame();
+      });
+    }
+  }
   const bool showMatches = findBar_ != FindBar::Closed && !matches_.empty();
   const text_input::Composition& comp = text_input::composition();
   const bool composing = focused_ && !comp.text.empty();

@@ -11,12 +11,12 @@ using textbuf::ByteOffset;
 using textbuf::LineIndex;
 
 std::optional<size_t> Editor::foldAtHeader(int64_t line) const {
-  for (size_t i = 0; i < folds_.size(); ++i) {
-    const int64_t h = seen_.lineOf(folds_[i].headerEnd).value;
-    if (h == line) return i;
-    if (h > line) break;
-  }
-  return std::nullopt;
+  // Folds are sorted by the end of their header line: a binary search finds the one of this line.
+  const ByteOffset key = seen_.lineEnd(LineIndex{line});
+  const auto it = std::lower_bound(folds_.begin(), folds_.end(), key,
+                                   [](const Fold& f, ByteOffset k) { return f.headerEnd < k; });
+  if (it == folds_.end() || it->headerEnd != key) return std::nullopt;
+  return static_cast<size_t>(it - folds_.begin());
 }
 
 void Editor::addFold(int64_t header, int64_t last) {
@@ -76,6 +76,7 @@ bool Editor::unfoldAll() {
 
 bool Editor::unfoldContaining(ByteOffset at) {
   const int64_t line = seen_.lineOf(at).value;
+  if (!lineHidden(line)) return false;
   const size_t before = folds_.size();
   std::erase_if(folds_, [&](const Fold& f) {
     return seen_.lineOf(f.headerEnd).value < line && line <= seen_.lineOf(f.end).value;

@@ -32,9 +32,23 @@ void Editor::handleKeys() {
   if (io.KeySuper) mods = mods | Mod::Super;
   for (int k = 0; k < static_cast<int>(IM_ARRAYSIZE(io.KeysDown)); ++k) {
     if (isModifierKey(k) || !ImGui::IsKeyPressed(k, true)) continue;
-    const KeyChord chord{static_cast<SDL_Scancode>(k), mods};
-    if (keyFilter_ && keyFilter_(chord) == KeyResult::Handled) continue;
-    if (handleChord(chord)) lastActivity_ = -1;
+    dispatchChord(KeyChord{static_cast<SDL_Scancode>(k), mods});
+  }
+}
+
+void Editor::dispatchChord(const KeyChord& chord) {
+  if (keyFilter_ && keyFilter_(chord) == KeyResult::Handled) return;
+  if (handleChord(chord)) lastActivity_ = -1;
+}
+
+void Editor::handleTappedInput() {
+  for (const text_input::InputEvent& ev : text_input::takeEvents()) {
+    if (ev.kind == text_input::InputEvent::Kind::Key) {
+      if (!isModifierKey(ev.chord.key)) dispatchChord(ev.chord);
+      continue;
+    }
+    typeText(ev.text);
+    lastActivity_ = -1;
   }
 }
 
@@ -157,14 +171,10 @@ bool Editor::handleChord(const KeyChord& c) {
   }
 }
 
-void Editor::handleTextInput(bool tapped) {
+void Editor::handleTextInput() {
   ImGuiIO& io = ImGui::GetIO();
   std::string text;
-  if (tapped) {
-    text = text_input::takeCommitted();
-  } else {
-    for (ImWchar ch : io.InputQueueCharacters) appendUtf8(text, ch);
-  }
+  for (ImWchar ch : io.InputQueueCharacters) appendUtf8(text, ch);
   // Ctrl chords produce no text; AltGr (Ctrl+Alt on Windows) does.
   if (text.empty() || (io.KeyCtrl && !io.KeyAlt)) return;
   typeText(text);

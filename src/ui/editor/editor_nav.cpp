@@ -102,20 +102,18 @@ ByteOffset Editor::hitTest(float x, float y, bool snapBefore) const {
 
 ByteOffset Editor::skipHidden(ByteOffset at, Direction dir) const {
   const int64_t line = seen_.lineOf(at).value;
-  int64_t header = -1, last = -1;
-  ByteOffset headerEnd, end;
-  for (const Fold& f : folds_) {
-    const int64_t h = seen_.lineOf(f.headerEnd).value;
-    const int64_t l = seen_.lineOf(f.end).value;
-    if (h < line && line <= l && (header < 0 || h < header)) {
-      header = h, last = std::max(last, l), headerEnd = f.headerEnd, end = f.end;
-    } else if (header >= 0 && h < line && line <= l) {
-      last = std::max(last, l);
+  if (!lineHidden(line)) return at;
+  // Forward: the start of the next visible line; backward (or when none follows): the end of the
+  // visible line above, which is the fold's header.
+  if (dir == Direction::Forward) {
+    for (int64_t l = line + 1; l < rows_.lineCount(); ++l) {
+      if (!lineHidden(l)) return seen_.lineStart(LineIndex{l});
     }
   }
-  if (header < 0) return at;
-  if (dir == Direction::Forward && last + 1 < seen_.lineCount()) return seen_.lineStart(LineIndex{last + 1});
-  return headerEnd;
+  for (int64_t l = line - 1; l >= 0; --l) {
+    if (!lineHidden(l)) return seen_.lineEnd(LineIndex{l});
+  }
+  return ByteOffset{0};
 }
 
 void Editor::moveTo(ByteOffset at, Extend extend, bool keepPreferred) {

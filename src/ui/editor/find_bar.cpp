@@ -84,7 +84,7 @@ void Editor::drawFindBar(float x0, float y0, float width) {
   const ImGuiStyle& style = ImGui::GetStyle();
   const float frameH = ImGui::GetFrameHeight();
   const bool replaceMode = findBar_ == FindBar::Replace;
-  const float panelW = std::min(460.0f, std::max(220.0f, width - 30));
+  const float panelW = std::min(480.0f, std::max(240.0f, width - 30));
   const float panelH = (replaceMode ? 2 : 1) * (frameH + style.ItemSpacing.y) + 12 - style.ItemSpacing.y;
   ImGui::SetCursorScreenPos(ImVec2(x0 + width - panelW - 18, y0 + 4));
   ImGui::PushStyleColor(ImGuiCol_ChildBg, colors_.panelBackground);
@@ -105,7 +105,12 @@ void Editor::drawFindBar(float x0, float y0, float width) {
     if (barFocused && ImGui::IsKeyPressed(SDL_SCANCODE_F3, true)) {
       findStep(io.KeyShift ? Direction::Backward : Direction::Forward);
     }
-    const float buttonsW = frameH * 3 + 3 * (ImGui::CalcTextSize("Aa").x + style.FramePadding.x * 2) + 80;
+    // Everything right of the query field: three switches, the count, three glyph buttons, gaps.
+    const float gap = 4;
+    float togglesW = 0;
+    for (const char* t : {"Aa", "W", ".*"}) togglesW += ImGui::CalcTextSize(t).x + style.FramePadding.x * 2 + gap;
+    const float statusW = 80;
+    const float buttonsW = gap + togglesW + statusW + 3 * (frameH + gap);
     // Query row.
     ImGui::SetNextItemWidth(std::max(60.0f, panelW - 12 - buttonsW));
     if (focusFindInput_) {
@@ -143,7 +148,6 @@ void Editor::drawFindBar(float x0, float y0, float width) {
     recordBar("regex", "checkbox", ".*", q.regex ? "checked" : "");
     if (changed) setFindQuery(q);
     ImGui::SameLine();
-    refreshMatches();
     std::string status;
     uint32_t statusColor = colors_.panelTextMuted;
     if (!findError_.empty()) {
@@ -157,7 +161,6 @@ void Editor::drawFindBar(float x0, float y0, float width) {
       }
     }
     ImGui::PushStyleColor(ImGuiCol_Text, statusColor);
-    const float statusW = 80;
     const ImVec2 sp = ImGui::GetCursorScreenPos();
     ImGui::PushClipRect(sp, ImVec2(sp.x + statusW, sp.y + frameH), true);
     ImGui::SetCursorScreenPos(ImVec2(sp.x, sp.y + style.FramePadding.y));
@@ -176,7 +179,9 @@ void Editor::drawFindBar(float x0, float y0, float width) {
     recordBar("findClose", "button", "");
 
     if (replaceMode) {
-      ImGui::SetNextItemWidth(std::max(60.0f, panelW - 12 - buttonsW));
+      const float actionsW = ImGui::CalcTextSize(texts_.replace.c_str()).x +
+                             ImGui::CalcTextSize(texts_.replaceAll.c_str()).x + style.FramePadding.x * 4 + gap * 2;
+      ImGui::SetNextItemWidth(std::max(60.0f, panelW - 12 - actionsW));
       if (ImGui::InputTextWithHint("##replace", texts_.replacePlaceholder.c_str(), &replaceText_,
                                    ImGuiInputTextFlags_EnterReturnsTrue)) {
         replaceCurrent();

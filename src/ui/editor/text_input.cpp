@@ -12,7 +12,7 @@ namespace {
 
 struct State {
   std::mutex mu;
-  std::string committed;
+  std::vector<InputEvent> events;
   Composition comp;
   Rect rect;
   bool rectSet = false;
@@ -25,7 +25,9 @@ State& state() {
 }
 
 int watch(void*, SDL_Event* event) {
-  if (event->type == SDL_TEXTINPUT || event->type == SDL_TEXTEDITING) handleEvent(*event);
+  if (event->type == SDL_TEXTINPUT || event->type == SDL_TEXTEDITING || event->type == SDL_KEYDOWN) {
+    handleEvent(*event);
+  }
   return 1;
 }
 
@@ -44,19 +46,33 @@ void handleEvent(const SDL_Event& event) {
   State& s = state();
   std::lock_guard lock(s.mu);
   if (event.type == SDL_TEXTINPUT) {
-    s.committed += event.text.text;
+    if (!s.events.empty() && s.events.back().kind == InputEvent::Kind::Text) {
+      s.events.back().text += event.text.text;
+    } else {
+      s.events.push_back({InputEvent::Kind::Text, {}, event.text.text});
+    }
     s.comp = {};
+  } else if (event.type == SDL_KEYDOWN) {
+    const Uint16 m = event.key.keysym.mod;
+    Mod mods = Mod::None;
+    if (m & KMOD_CTRL) mods = mods | Mod::Ctrl;
+    if (m & KMOD_SHIFT) mods = mods | Mod::Shift;
+    if (m & KMOD_ALT) mods = mods | Mod::Alt;
+    if (m & KMOD_GUI) mods = mods | Mod::Super;
+    s.events.push_back({InputEvent::Kind::Key, {event.key.keysym.scancode, mods}, {}});
   } else if (event.type == SDL_TEXTEDITING) {
     s.comp.text = event.edit.text;
     s.comp.cursor = event.edit.start;
   }
+  // Nobody drains the queue while no editor has the focus: keep only a bounded tail.
+  if (s.events.size() > 4096) s.events.erase(s.events.begin(), s.events.begin() + 2048);
 }
 
-std::string takeCommitted() {
+std::vector<InputEvent> takeEvents() {
   State& s = state();
   std::lock_guard lock(s.mu);
-  std::string out;
-  out.swap(s.committed);
+  std::vector<InputEvent> out;
+  out.swap(s.events);
   return out;
 }
 

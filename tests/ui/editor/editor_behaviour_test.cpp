@@ -220,26 +220,26 @@ TEST(EditorMouse, ClickDoubleTripleShiftAndDrag) {
   auto [x, y] = at(7.2f, 0);
   h.host.click(x, y);
   EXPECT_EQ(h.marked(), "hello w|orld\nsecond line");
-  h.host.advance(std::chrono::milliseconds(1000));  // a later click starts a new count
+  h.host.frames(30);  // a click after the double-click time starts a new count
   h.host.doubleClick(x, y);
   EXPECT_EQ(h.marked(), "hello ^world|\nsecond line");
   // Shift+click extends from the anchor.
-  h.host.advance(std::chrono::milliseconds(1000));
+  h.host.frames(30);
   h.host.click(at(2.1f, 0).first, y);
-  h.host.advance(std::chrono::milliseconds(1000));
+  h.host.frames(30);
   const auto [sx, sy] = at(3, 1);
   ImGui::GetIO().KeyShift = true;
   h.host.click(sx, sy);
   ImGui::GetIO().KeyShift = false;
   EXPECT_EQ(h.marked(), "he^llo world\nsec|ond line");
   // Drag from line 0 column 1 to line 1 column 6.
-  h.host.advance(std::chrono::milliseconds(1000));
+  h.host.frames(30);
   const auto [ax, ay] = at(1, 0);
   const auto [bx, by] = at(6, 1);
   h.host.drag(ax, ay, bx, by);
   EXPECT_EQ(h.marked(), "h^ello world\nsecond| line");
   // Triple click selects the line with its break.
-  h.host.advance(std::chrono::milliseconds(1000));
+  h.host.frames(30);
   const auto [tx, ty] = at(2, 0);
   h.host.doubleClick(tx, ty);
   h.host.click(tx, ty);

@@ -1,0 +1,150 @@
+// Benchmark of the code editor view: the UI time of a frame (NewFrame to Render in the headless test
+// host, with the real font atlas) while scrolling the middle of the file and typing at its start and
+// end, for a 1 MiB and a 32 MiB generated Go-like file, so that the two sizes can be compared; plus
+// opening, a find of a word that appears 100,000 times in the large file, replace all and its undo.
+// A plain timed program: prints medians and p99 per operation and the 32 MiB / 1 MiB ratios.
+#include <imgui.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ui/editor/editor.h"
+#include "ui/testhost.h"
+
+using Clock = std::chrono::steady_clock;
+using ui::editor::Editor;
+
+namespace {
+
+double msSince(Clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+struct Stats {
+  double median = 0;
+  double p99 = 0;
+};
+
+Stats stats(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return {v[v.size() / 2], v[std::min(v.size() - 1, v.size() * 99 / 100)]};
+}
+
+// Go-like text of about `bytes` bytes in which "needle" appears `needles` times.
+std::string makeText(size_t bytes, size_t needles) {
+  static const char* lines[] = {
+      "func handle(w http.ResponseWriter, r *http.Request) {\n",
+      "\tif err := decode(r.Body, &req); err != nil {\n",
+      "\t\treturn fmt.Errorf(\"decode: %w\", err) // 出错了\n",
+      "\t}\n",
+      "\tfor i, item := range req.Items {\n",
+      "\t\ttotal += item.Price * float64(item.Count)\n",
+      "}\n",
+      "\n",
+  };
+  std::string out;
+  out.reserve(bytes + 256);
+  size_t i = 0;
+  const size_t approxLines = bytes / 40;
+  const size_t every = std::max<size_t>(1, approxLines / std::max<size_t>(1, needles));
+  size_t placed = 0;
+  for (size_t n = 0; out.size() < bytes; ++n) {
+    if (n % every == 0 && placed < needles) {
+      out += "\tneedle := lookup(key)\n";
+      ++placed;
+    } else {
+      out += lines[i++ % 8];
+    }
+  }
+  return out;
+}
+
+struct Result {
+  double openMs = 0;
+  Stats scroll, typeEnd, typeStart;
+};
+
+Result measure(ui::TestHost& host, const std::string& text, const char* label) {
+  Result r;
+  auto t0 = Clock::now();
+  Editor ed(text);
+  r.openMs = msSince(t0);
+  host.setView([&] { ed.draw("bench"); });
+  ed.focus();
+  host.frames(3);
+
+  auto frameTimes = [&](int n, auto&& step) {
+    std::vector<double> v;
+    for (int i = 0; i < n; ++i) {
+      step(i);
+      const auto s = Clock::now();
+      host.frame();
+      v.push_back(msSince(s));
+    }
+    return stats(v);
+  };
+  // Scrolling around the middle, a few lines per frame.
+  ed.setScrollY(ed.contentHeight() / 2);
+  const float mid = ed.scrollY();
+  r.scroll = frameTimes(300, [&](int i) { ed.setScrollY(mid + static_cast<float>(i % 50) * ed.lineHeight() * 3); });
+  // Typing at the end, then at the start (one character per frame).
+  ed.setCaret(ed.buffer().current().end());
+  host.frame();
+  r.typeEnd = frameTimes(200, [&](int) { ImGui::GetIO().AddInputCharacter('x'); });
+  ed.setCaret(textbuf::ByteOffset{0});
+  host.frame();
+  r.typeStart = frameTimes(200, [&](int) { ImGui::GetIO().AddInputCharacter('y'); });
+  std::printf("%-7s open %8.1f ms | frame ms median/p99: scroll %.3f/%.3f  type@end %.3f/%.3f  type@start %.3f/%.3f\n",
+              label, r.openMs, r.scroll.median, r.scroll.p99, r.typeEnd.median, r.typeEnd.p99, r.typeStart.median,
+              r.typeStart.p99);
+  host.setView({});
+  return r;
+}
+
+}  // namespace
+
+int main() {
+  ui::TestHost host;
+  const std::string small = makeText(1u << 20, 3200);
+  const std::string large = makeText(32u << 20, 100000);
+  std::printf("editor view benchmark: 1 MiB (%zu bytes) and 32 MiB (%zu bytes) Go-like text\n", small.size(),
+              large.size());
+  const Result a = measure(host, small, "1 MiB");
+  const Result b = measure(host, large, "32 MiB");
+  std::printf("ratio 32/1 MiB (median frame): scroll %.2f  type@end %.2f  type@start %.2f\n",
+              b.scroll.median / a.scroll.median, b.typeEnd.median / a.typeEnd.median,
+              b.typeStart.median / a.typeStart.median);
+
+  // Find and replace all on the large file.
+  Editor ed(large);
+  host.setView([&] { ed.draw("bench"); });
+  host.frames(2);
+  auto t0 = Clock::now();
+  ed.setFindQuery({.text = "needle", .matchCase = true, .wholeWord = true, .regex = false});
+  const size_t found = ed.findMatches().size();
+  const double findMs = msSince(t0);
+  ed.setReplaceText("pin");
+  t0 = Clock::now();
+  const size_t replaced = ed.replaceAll();
+  const double replaceMs = msSince(t0);
+  t0 = Clock::now();
+  ed.run(ui::editor::EditorCommand::Undo);
+  const double undoMs = msSince(t0);
+  ed.run(ui::editor::EditorCommand::Find);
+  std::vector<double> v;
+  for (int i = 0; i < 100; ++i) {
+    ed.setScrollY(ed.contentHeight() * 0.5f + static_cast<float>(i) * ed.lineHeight());
+    const auto s = Clock::now();
+    host.frame();
+    v.push_back(msSince(s));
+  }
+  const Stats withMatches = stats(v);
+  std::printf("32 MiB: find %zu matches %.1f ms | replace all %zu %.1f ms | undo %.1f ms | frame with matches shown "
+              "%.3f/%.3f ms\n",
+              found, findMs, replaced, replaceMs, undoMs, withMatches.median, withMatches.p99);
+  host.setView({});
+  return 0;
+}
