@@ -261,6 +261,11 @@ int run(const HostOptions& options, const std::function<void()>& onReady) {
   windows.clear();
   hostimpl::registry().main = {};
   SDL_Quit();
+  // A later run starts clean.
+  s.quitHandler = nullptr;
+  s.lastFrame = {};
+  s.framesLeft = 0;
+  s.animationFrame = false;
   return s.exitCode;
 }
 

@@ -41,7 +41,8 @@ struct State {
   std::function<void()> wake;
   std::function<loop::TimePoint()> clock;
 
-  // UI thread only.
+  // Timers are meant for the UI thread; the lock makes a call from a worker safe anyway.
+  std::mutex timerMu;
   std::map<int, Timer> timers;
   int nextTimerId = 1;
   std::atomic<bool> frameRequested{false};
@@ -133,26 +134,43 @@ bool runAndWait(Closure fn) {
 
 }  // namespace detail
 
-int after(std::chrono::milliseconds ms, Closure fn) {
+namespace {
+
+int addTimer(std::chrono::milliseconds delay, std::chrono::milliseconds period, Closure fn) {
   State& s = state();
-  int id = s.nextTimerId++;
-  s.timers[id] = Timer{loop::now() + std::max(ms, std::chrono::milliseconds(0)), std::chrono::milliseconds(0),
-                       std::move(fn)};
+  int id;
+  {
+    std::lock_guard lock(s.timerMu);
+    id = s.nextTimerId++;
+    s.timers[id] = Timer{loop::now() + delay, period, std::move(fn)};
+  }
+  // A sleeping loop computed its wake-up from the old timers.
+  if (!onUiThread()) post({});
   return id;
+}
+
+}  // namespace
+
+int after(std::chrono::milliseconds ms, Closure fn) {
+  return addTimer(std::max(ms, std::chrono::milliseconds(0)), std::chrono::milliseconds(0), std::move(fn));
 }
 
 int every(std::chrono::milliseconds ms, Closure fn) {
-  State& s = state();
   // A period under 1 ms would make the loop spin.
   ms = std::max(ms, std::chrono::milliseconds(1));
-  int id = s.nextTimerId++;
-  s.timers[id] = Timer{loop::now() + ms, ms, std::move(fn)};
-  return id;
+  return addTimer(ms, ms, std::move(fn));
 }
 
-void cancelTimer(int id) { state().timers.erase(id); }
+void cancelTimer(int id) {
+  State& s = state();
+  std::lock_guard lock(s.timerMu);
+  s.timers.erase(id);
+}
 
-void requestFrame() { state().frameRequested = true; }
+void requestFrame() {
+  state().frameRequested = true;
+  if (!onUiThread()) post({});  // wake the loop
+}
 
 namespace loop {
 
@@ -167,8 +185,11 @@ void start(StartOptions options) {
     s.wake = std::move(options.wake);
     s.clock = std::move(options.clock);
   }
-  s.timers.clear();
-  s.nextTimerId = 1;
+  {
+    std::lock_guard lock(s.timerMu);
+    s.timers.clear();
+    s.nextTimerId = 1;
+  }
   s.frameRequested = true;
   s.uiThread = std::this_thread::get_id();
 }
@@ -226,21 +247,29 @@ std::size_t runDueTimers() {
   TimePoint t = now();
   // Timers added while running (due now at the earliest) wait for the next round, so a timer that
   // re-arms itself with 0 ms cannot starve the loop.
-  int limit = s.nextTimerId;
+  int limit;
+  {
+    std::lock_guard lock(s.timerMu);
+    limit = s.nextTimerId;
+  }
   for (;;) {
-    auto best = s.timers.end();
-    for (auto it = s.timers.begin(); it != s.timers.end(); ++it) {
-      if (it->first >= limit || it->second.due > t) continue;
-      if (best == s.timers.end() || it->second.due < best->second.due) best = it;
-    }
-    if (best == s.timers.end()) break;
-    Closure fn = best->second.fn;
-    if (best->second.period.count() == 0) {
-      s.timers.erase(best);
-    } else {
-      // Catch up without firing a burst: the next run is one period after now when behind.
-      best->second.due += best->second.period;
-      if (best->second.due <= t) best->second.due = t + best->second.period;
+    Closure fn;
+    {
+      std::lock_guard lock(s.timerMu);
+      auto best = s.timers.end();
+      for (auto it = s.timers.begin(); it != s.timers.end(); ++it) {
+        if (it->first >= limit || it->second.due > t) continue;
+        if (best == s.timers.end() || it->second.due < best->second.due) best = it;
+      }
+      if (best == s.timers.end()) break;
+      fn = best->second.fn;
+      if (best->second.period.count() == 0) {
+        s.timers.erase(best);
+      } else {
+        // Catch up without firing a burst: the next run is one period after now when behind.
+        best->second.due += best->second.period;
+        if (best->second.due <= t) best->second.due = t + best->second.period;
+      }
     }
     if (fn) runGuarded(fn, "timer");
     ++ran;
@@ -251,6 +280,7 @@ std::size_t runDueTimers() {
 
 std::optional<TimePoint> nextTimerDue() {
   State& s = state();
+  std::lock_guard lock(s.timerMu);
   std::optional<TimePoint> best;
   for (const auto& [id, t] : s.timers)
     if (!best || t.due < *best) best = t.due;

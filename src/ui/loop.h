@@ -1,6 +1,7 @@
 // The user-interface loop's cross-thread entry points. post/postAndWait may be called from any
-// thread; after/every/requestFrame only from the UI thread. The host (ui/host.h) drains posted
-// closures and due timers before each frame; the test host drains them synchronously.
+// thread; after/every/cancelTimer/requestFrame belong to the UI thread (from a worker they are still
+// safe and wake the loop). Closures and timers always run on the UI thread. The host (ui/host.h)
+// drains posted closures and due timers before each frame; the test host drains them synchronously.
 #pragma once
 #include <chrono>
 #include <functional>

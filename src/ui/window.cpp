@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "ui/fonts.h"
@@ -50,6 +51,11 @@ SDL_HitTestResult hitTest(SDL_Window* win, const SDL_Point* pt, void* data) {
   }
   w->lastHit = result;
   return result;
+}
+
+bool systemHandlesCaptionDoubleClick() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "windows") == 0;
 }
 
 void uploadFontTexture(Window& w) {
@@ -194,8 +200,9 @@ void handleWindowEvent(Window& w, const SDL_Event& ev) {
       break;
     case SDL_WINDOWEVENT_HIT_TEST:
       // SDL reports presses on the title bar only by this event; two on the drag area in quick
-      // succession are a double click.
-      if (w.lastHit == SDL_HITTEST_DRAGGABLE) {
+      // succession are a double click. The Windows driver sends it for every hit test (mouse moves
+      // too), and there the system maximises on a caption double click by itself.
+      if (w.lastHit == SDL_HITTEST_DRAGGABLE && !systemHandlesCaptionDoubleClick()) {
         uint32_t now = SDL_GetTicks();
         if (w.lastDragPressMs && now - w.lastDragPressMs < kDoubleClickMs) {
           toggleMaximize(w.id);

@@ -167,6 +167,18 @@ TEST(Loop, TimerThatRearmsItselfDoesNotStarveTheLoop) {
   loop::beginShutdown();
 }
 
+TEST(Loop, TimerSetFromAWorkerWakesTheLoopAndRunsOnTheUiThread) {
+  std::atomic<int> wakes{0};
+  loop::start({.wake = [&] { ++wakes; }, .clock = {}});
+  bool onUi = false;
+  std::jthread([&] { after(0ms, [&] { onUi = onUiThread(); }); }).join();
+  EXPECT_EQ(wakes.load(), 1);
+  loop::drainPosts();
+  EXPECT_EQ(loop::runDueTimers(), 1u);
+  EXPECT_TRUE(onUi);
+  loop::beginShutdown();
+}
+
 TEST(Loop, ThrowingClosureIsLoggedAndTheQueueGoesOn) {
   loop::start({});
   int later = 0;
