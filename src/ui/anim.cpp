@@ -21,6 +21,7 @@ struct Entry {
 };
 
 struct Store {
+  int frame = -1;
   std::unordered_map<uint64_t, Entry> entries;
   double lastSweep = 0;
   double movingUntil = 0;
@@ -31,7 +32,14 @@ std::unordered_map<ImGuiContext*, Store>& stores() {
   return s;
 }
 
-Store& store() { return stores()[ImGui::GetCurrentContext()]; }
+Store& store() {
+  Store& s = stores()[ImGui::GetCurrentContext()];
+  // A new context at the address of a destroyed one starts its frames again: its widgets are new.
+  int f = ImGui::GetFrameCount();
+  if (f < s.frame) s = Store{};
+  s.frame = f;
+  return s;
+}
 
 // Entries unused for a few seconds belong to widgets that are gone.
 void sweep(Store& s, double now) {

@@ -165,6 +165,9 @@ void showTooltip(std::string_view s) {
 
 void tooltipFor(std::string_view id, const Rect& area, std::string_view s) {
   static std::unordered_map<ImGuiID, double> since;
+  static int lastFrame = -1;
+  if (ImGui::GetFrameCount() < lastFrame) since.clear();  // a new ImGui context
+  lastFrame = ImGui::GetFrameCount();
   if (s.empty()) return;
   ImGuiID key = ImGui::GetID(id.data(), id.data() + id.size());
   bool over = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) &&
