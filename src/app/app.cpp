@@ -64,6 +64,7 @@ std::unique_ptr<App> New() {
   // The translation cache joins here with documentation translation.
   a->light = resolveLight(a->set);
   if (lightForcedByEnv()) {
+  if (effectiveTheme(a->set) == "system") a->systemLight_ = a->light;
     a->light = true;
     a->forcedLight = true;
   }
@@ -156,7 +157,6 @@ void App::Close() {
   util::logf("退出");
 }
 
-}  // namespace app
 void App::exitNow() {
   allowExit = true;
   runHook(closeHooks.killChildren);
@@ -164,3 +164,4 @@ void App::exitNow() {
   ui::exitLoop(0);
 }
 
+}  // namespace app

@@ -75,6 +75,7 @@ struct App {
 
   // ---- Settings -----------------------------------------------------------------------------
   settings set;      // the saved settings
+  std::optional<bool> systemLight_;  // the system's preference as last read (start, then the poll)
   settings setDlg;   // the settings dialog's working copy
   settings applied;  // what the chrome and the editors show now
 
@@ -145,6 +146,9 @@ struct App {
   void previewLanguage(const std::string& code);
   void persistSettings();
 
+  // What the poll brings back to the UI thread: re-applies the chrome when the effective theme is
+  // "system", nothing forces light and the system's value differs from the chrome.
+  void themeTick(bool systemLight);
   // ---- Views (view.cpp, welcome.cpp, about.cpp) ---------------------------------------------
   // The whole workbench window, once per frame.
   void view();
@@ -165,7 +169,9 @@ struct App {
 
  private:
   void setWindowIcon(ui::WindowId id, const char* failureLog);
-  void themeTick(bool systemLight);
+  // resolveLight, but a "system" theme uses the last value the poll read: asking the system may
+  // take a helper process, which the UI thread does not wait for after start.
+  bool lightOf(const settings& s) const;
   int themeTimer_ = 0;
   std::shared_ptr<ThemeWatch> themeWatch_;
 };

@@ -43,8 +43,13 @@ ui::FontSetup fontSetupFor(const settings& s) {
   return fs;
 }
 
+bool App::lightOf(const settings& s) const {
+  if (systemLight_ && effectiveTheme(s) == "system") return *systemLight_;
+  return resolveLight(s);
+}
+
 void App::applyChrome(const settings& s) {
-  light = forcedLight || resolveLight(s);
+  light = forcedLight || lightOf(s);
   setUIScale(interfaceScaleOf(s));
   // A new interface size or family needs a new atlas; it is built between frames.
   ui::FontSetup want = fontSetupFor(s), have = ui::fonts::setup();
@@ -94,6 +99,7 @@ void App::ToggleSoftWrap() {
 }
 
 void App::themeTick(bool systemLight) {
+  systemLight_ = systemLight;
   if (forcedLight || effectiveTheme(set) != "system") return;
   if (systemLight != light) applyChrome(set);
 }

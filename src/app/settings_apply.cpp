@@ -34,7 +34,7 @@ void App::persistSettings() {
   set = setDlg;  // the override map is a value: later dialog edits do not reach set
   // A "system" theme records the system's state at this moment. A light theme forced by the
   // environment is for this run only and is never written.
-  set.Light = forcedLight ? resolveLight(setDlg) : light;
+  set.Light = forcedLight ? lightOf(setDlg) : light;
   saveSettings(set);
 }
 

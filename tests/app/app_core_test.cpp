@@ -118,3 +118,65 @@ TEST(WindowTheme, TablesAndAccents) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ChromeFixture : ::testing::Test {
+  TempDir t;
+  ScopedEnv xdg{"XDG_CONFIG_HOME", t.str().c_str()};
+  ScopedEnv light{"CORVO_LIGHT", nullptr};
+  ScopedEnv legacy{"TARNWOOD_LIGHT", nullptr};
+};
+
+TEST_F(ChromeFixture, SystemThemeIsFollowedOnlyWhenChosen) {
+  auto a = app::New();
+  a->set.Theme = "system";
+  a->light = false;
+  a->themeTick(true);
+  EXPECT_TRUE(a->light);
+  EXPECT_TRUE(a->th.light);
+  a->themeTick(false);
+  EXPECT_FALSE(a->light);
+
+  a->set.Theme = "dark";
+  a->themeTick(true);
+  EXPECT_FALSE(a->light);
+
+  a->set.Theme = "system";
+  a->forcedLight = true;
+  a->light = true;
+  a->themeTick(false);
+  EXPECT_TRUE(a->light);
+  // Polling never writes the settings.
+  EXPECT_FALSE(std::filesystem::exists(t.str("corvo/settings.json")));
+}
+
+TEST_F(ChromeFixture, SetLightReplacesSystemWithTheExplicitChoiceAndSaves) {
+  auto a = app::New();
+  a->set.Theme = "system";
+  a->applied = a->set;
+  a->SetLight(true);
+  EXPECT_TRUE(a->light);
+  auto saved = app::loadSettingsFrom(t.str("corvo/settings.json"));
+  EXPECT_EQ(saved.Theme, "light");
+  EXPECT_TRUE(saved.Light);
+
+  a->SetLight(false);
+  EXPECT_FALSE(a->light);
+  EXPECT_EQ(app::loadSettingsFrom(t.str("corvo/settings.json")).Theme, "dark");
+}
+
+TEST_F(ChromeFixture, SoftWrapToggleIsSavedAndReachesTheEditors) {
+  auto a = app::New();
+  int editorUpdates = 0;
+  a->applyEditorSettings = [&](const app::settings& before, const app::settings& now) {
+    EXPECT_NE(before.SoftWrap, now.SoftWrap);
+    ++editorUpdates;
+  };
+  a->ToggleSoftWrap();
+  EXPECT_TRUE(a->set.SoftWrap);
+  EXPECT_EQ(editorUpdates, 1);
+  EXPECT_TRUE(app::loadSettingsFrom(t.str("corvo/settings.json")).SoftWrap);
+}
+
+}  // namespace
