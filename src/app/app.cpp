@@ -63,8 +63,8 @@ std::unique_ptr<App> New() {
   (void)i18n::SetLang(a->set.Language);
   // The translation cache joins here with documentation translation.
   a->light = resolveLight(a->set);
-  if (lightForcedByEnv()) {
   if (effectiveTheme(a->set) == "system") a->systemLight_ = a->light;
+  if (lightForcedByEnv()) {
     a->light = true;
     a->forcedLight = true;
   }

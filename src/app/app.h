@@ -72,10 +72,10 @@ struct App {
   bool wantFocus = false;   // the next frame moves keyboard focus into the active editor
   ui::WindowId aboutWin;    // the About window once created
   bool forcedLight = false; // CORVO_LIGHT=1: light for this run whatever the settings say
+  std::optional<bool> systemLight_;  // the system's preference as last read (start, then the poll)
 
   // ---- Settings -----------------------------------------------------------------------------
   settings set;      // the saved settings
-  std::optional<bool> systemLight_;  // the system's preference as last read (start, then the poll)
   settings setDlg;   // the settings dialog's working copy
   settings applied;  // what the chrome and the editors show now
 
@@ -120,6 +120,9 @@ struct App {
   void Start();
   // The shutdown sequence (the host's will-quit).
   void Close();
+  // Ends the program at once after a confirmed quit: Close does not run (no session save, no exit
+  // snapshots), but child processes are still ended.
+  void exitNow();
   // Makes `folder` the open workspace (no unsaved-changes check).
   void setRoot(const std::string& folder);
   // Forgets cached directory listings so the tree re-reads them (posted).
@@ -128,9 +131,6 @@ struct App {
   void OpenFolderDialog();
   // Sets the window title from root, the active document and its modified state.
   void syncTitle();
-  // Ends the program at once after a confirmed quit: Close does not run (no session save, no exit
-  // snapshots), but child processes are still ended.
-  void exitNow();
 
   // ---- Chrome (chrome.cpp) --------------------------------------------------------------------
   void applyChrome(const settings& s);
@@ -138,6 +138,9 @@ struct App {
   void ToggleSoftWrap();
   // Polls the system preference every 2 s while the effective theme is "system".
   void watchSystemTheme();
+  // What the poll brings back to the UI thread: re-applies the chrome when the effective theme is
+  // "system", nothing forces light and the system's value differs from the chrome.
+  void themeTick(bool systemLight);
   // 120 ms later the view focuses the active editor.
   void focusEditorSoon();
 
@@ -146,9 +149,6 @@ struct App {
   void previewLanguage(const std::string& code);
   void persistSettings();
 
-  // What the poll brings back to the UI thread: re-applies the chrome when the effective theme is
-  // "system", nothing forces light and the system's value differs from the chrome.
-  void themeTick(bool systemLight);
   // ---- Views (view.cpp, welcome.cpp, about.cpp) ---------------------------------------------
   // The whole workbench window, once per frame.
   void view();
