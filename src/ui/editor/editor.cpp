@@ -181,6 +181,12 @@ void Editor::mapMatches(std::span<const textbuf::Change> changes) {
   // Matches follow the edit until the search runs again (at once for small texts, after a pause for
   // large ones); a match the edit touched is dropped.
   if (matches_.empty()) return;
+  if (changes.size() > 16) {
+    // Many changes at once: searching again is cheaper than moving every match through each.
+    matches_.clear();
+    currentMatch_ = -1;
+    return;
+  }
   std::vector<Match> kept;
   kept.reserve(matches_.size());
   for (Match m : matches_) {

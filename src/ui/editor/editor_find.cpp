@@ -112,9 +112,11 @@ size_t Editor::replaceAll() {
   }
   const size_t count = edits.size();
   const ByteOffset caretBefore = sel_.start();
+  matches_.clear();
+  currentMatch_ = -1;
   if (!applyEdits(std::move(edits), textbuf::EditOrigin::Command, false)) return 0;
-  ByteOffset at = caretBefore;
-  for (const auto& c : buffer_.lastChanges()) at = textbuf::mapThrough(at, c, textbuf::Bias::Before);
+  const auto mapped = buffer_.mapOffset(caretBefore, buffer_.version() - 1, textbuf::Bias::Before);
+  const ByteOffset at = mapped.ok() ? mapped.offset : ByteOffset{0};
   sel_ = {at, at};
   refreshMatches();
   return count;

@@ -86,8 +86,56 @@ bool Editor::unfoldContaining(ByteOffset at) {
   return true;
 }
 
+namespace {
+
+// Changes that run front to back without overlapping (a replace all) restated against the text
+// before all of them, with the running size difference before each; false for other orders.
+struct OriginalChange {
+  int64_t at;
+  int64_t removed;
+  int64_t deltaBefore;
+};
+
+bool toOriginal(std::span<const textbuf::Change> changes, std::vector<OriginalChange>& out) {
+  int64_t delta = 0;
+  int64_t minNext = 0;
+  out.reserve(changes.size());
+  for (const auto& c : changes) {
+    if (c.at.value < minNext) return false;
+    out.push_back({c.at.value - delta, c.removed, delta});
+    minNext = c.at.value + c.inserted;
+    delta += c.inserted - c.removed;
+  }
+  return true;
+}
+
+}  // namespace
+
 void Editor::mapFolds(std::span<const textbuf::Change> changes, bool& dropped) {
   dropped = false;
+  std::vector<OriginalChange> orig;
+  if (changes.size() > 8 && !folds_.empty() && toOriginal(changes, orig)) {
+    // Many changes (a replace all): one binary search per fold instead of a pass over every change.
+    std::vector<Fold> kept;
+    const int64_t total = orig.empty() ? 0 : orig.back().deltaBefore + changes.back().inserted - changes.back().removed;
+    for (Fold f : folds_) {
+      const int64_t h = f.headerEnd.value;
+      const int64_t e = f.end.value;
+      const auto k = static_cast<size_t>(
+          std::upper_bound(orig.begin(), orig.end(), h, [](int64_t v, const OriginalChange& c) { return v < c.at; }) -
+          orig.begin());
+      const bool touches = (k > 0 && orig[k - 1].removed > 0 && orig[k - 1].at + orig[k - 1].removed > h) ||
+                           (k < orig.size() && orig[k].at <= e);
+      if (touches) {
+        dropped = true;
+        continue;
+      }
+      const int64_t d = k < orig.size() ? orig[k].deltaBefore : total;
+      kept.push_back({ByteOffset{h + d}, ByteOffset{e + d}});
+    }
+    folds_ = std::move(kept);
+    return;
+  }
   std::vector<Fold> kept;
   kept.reserve(folds_.size());
   for (Fold f : folds_) {

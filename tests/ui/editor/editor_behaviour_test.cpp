@@ -68,6 +68,24 @@ TEST(EditorFold, FoldSurvivesEditAboveAndDropsWhenItsLinesChange) {
   EXPECT_TRUE(h.ed.foldedLines().empty());
 }
 
+TEST(EditorFold, FoldSurvivesReplaceAllElsewhere) {
+  Harness h("|");
+  std::string text = "x x x x x x x x x x x x\n";
+  text += kGo;
+  text += "x x x x x x x x x x x x\n";
+  h.ed.setText(text);
+  h.ed.setCaret(h.ed.buffer().current().lineStart(textbuf::LineIndex{3}));
+  h.host.frame();
+  ASSERT_TRUE(h.ed.run(EditorCommand::ToggleFold));
+  h.ed.setFindQuery({.text = "x", .matchCase = true, .wholeWord = true, .regex = false});
+  h.ed.setReplaceText("yy");
+  EXPECT_EQ(h.ed.replaceAll(), 24u);
+  h.host.frame();
+  using Folds = std::vector<std::pair<int64_t, int64_t>>;
+  EXPECT_EQ(h.ed.foldedLines(), (Folds{{3, 6}}));
+  EXPECT_EQ(h.ed.buffer().current().lineText(textbuf::LineIndex{3}), "func main() {");
+}
+
 TEST(EditorFold, FoldAllUnfoldAllAndCaretInsideUnfolds) {
   Harness h("|");
   h.ed.setText(kGo);
