@@ -119,7 +119,7 @@ void Editor::draw(std::string_view id, float width, float height) {
     ImGui::InvisibleButton("##text", ImVec2(std::max(1.0f, viewW_ + kTextPad), std::max(1.0f, viewH_)));
     handleMouse(textLeft, origin.y);
     handleScrollbars(origin.x, origin.y, size.x, size.y);
-    if (ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows)) {
+    if (ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem)) {
       const ImGuiIO& io = ImGui::GetIO();
       if (io.KeyShift && io.MouseWheelH == 0 && io.MouseWheel != 0) {
         setScrollX(scrollX_ - io.MouseWheel * charW_ * 6);
@@ -167,7 +167,7 @@ void Editor::paint(ImDrawList* dl, float x0, float y0, float width, float height
   const int64_t firstRow = static_cast<int64_t>(std::floor(scrollY_ / lineH_));
   const float glyphPad = std::floor((lineH_ - fontSize_) * 0.5f);
   const bool gutterHovered =
-      ImGui::IsWindowHovered() && io.MousePos.x >= x0 && io.MousePos.x < x0 + gutterW_ &&
+      ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) && io.MousePos.x >= x0 && io.MousePos.x < x0 + gutterW_ &&
       io.MousePos.y >= y0 && io.MousePos.y < bottom;
   const LineIndex caretLine = seen_.lineOf(sel_.head);
   const bool clickInGutter = gutterHovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left);
@@ -241,6 +241,7 @@ void Editor::paint(ImDrawList* dl, float x0, float y0, float width, float height
         dl->AddRectFilled(ImVec2(x0 + gutterW_, top), ImVec2(textRight, bot), colors_.currentLine);
       }
       // Find matches on this row.
+      std::optional<std::pair<size_t, size_t>> currentSpan;
       if (showMatches) {
         const auto lineBegin = static_cast<size_t>(ls.value);
         auto it = std::lower_bound(matches_.begin(), matches_.end(), lineBegin,
@@ -250,10 +251,7 @@ void Editor::paint(ImDrawList* dl, float x0, float y0, float width, float height
           const size_t e = std::min(it->end - lineBegin, text.size());
           const bool current = currentMatch_ >= 0 && it - matches_.begin() == currentMatch_;
           spanRect(b, e, current ? colors_.findMatchCurrent : colors_.findMatch, false);
-          if (current && e >= rb && b <= re) {
-            dl->AddRect(ImVec2(cellX(std::max(b, rb)), top), ImVec2(cellX(std::min(e, re)), bot),
-                        colors_.findMatchCurrentBorder);
-          }
+          if (current) currentSpan = {b, e};
         }
       }
       // Other occurrences of the word under the caret.
@@ -271,6 +269,12 @@ void Editor::paint(ImDrawList* dl, float x0, float y0, float width, float height
           spanRect(static_cast<size_t>(s - ls), static_cast<size_t>(e - ls),
                    focused_ ? colors_.selection : colors_.selectionUnfocused, eol);
         }
+      }
+      // The current match stays visible over the selection that holds it.
+      if (currentSpan && currentSpan->second >= rb && currentSpan->first <= re) {
+        const ImVec2 a(cellX(std::max(currentSpan->first, rb)), top), b(cellX(std::min(currentSpan->second, re)), bot);
+        dl->AddRectFilled(a, b, colors_.findMatchCurrent);
+        dl->AddRect(a, b, colors_.findMatchCurrentBorder);
       }
       if (brackets) {
         for (ByteOffset b : {brackets->first, brackets->second}) {
@@ -316,7 +320,7 @@ void Editor::paint(ImDrawList* dl, float x0, float y0, float width, float height
         font->RenderChar(dl, fontSize_, ImVec2(bx + charW_ * 0.0f, baseY - 2), colors_.foldedBadgeText, '.');
         font->RenderChar(dl, fontSize_, ImVec2(bx + charW_ * 1.0f, baseY - 2), colors_.foldedBadgeText, '.');
         font->RenderChar(dl, fontSize_, ImVec2(bx + charW_ * 2.0f, baseY - 2), colors_.foldedBadgeText, '.');
-        if (ImGui::IsWindowHovered() && ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
+        if (ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) && ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
             ImGui::IsMouseHoveringRect(a, b)) {
           folds_.erase(folds_.begin() + static_cast<std::ptrdiff_t>(*folded));
           rebuildRows();
@@ -443,7 +447,8 @@ void Editor::handleScrollbars(float x0, float y0, float width, float height) {
   const float thumbX = hx0 + (trackW - thumbW) * std::clamp(scrollX_ / rangeX, 0.0f, 1.0f);
   const float barY = y0 + height - kScrollbarW;
 
-  if (ImGui::IsWindowHovered() && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+  if (ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) &&
+      ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
     if (canV && ImGui::IsMouseHoveringRect(ImVec2(barX, y0), ImVec2(x0 + width, y0 + trackH))) {
       drag_ = Drag::VScroll;
       if (io.MousePos.y < thumbY || io.MousePos.y > thumbY + thumbH) {
