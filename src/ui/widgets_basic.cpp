@@ -1,6 +1,7 @@
 // Text, icons, buttons, icon buttons, check boxes, menu rows and tooltips, and the shared helpers
 // of widgets_internal.h.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -52,13 +53,21 @@ void drawText(ImDrawList* dl, ImVec2 pos, std::string_view s, const TextStyle& s
       static const char kDots[] = "\xE2\x80\xA6";  // U+2026
       fonts::noteText(kDots);
       float dots = f->CalcTextSizeA(size, FLT_MAX, 0, kDots).x;
-      // Keep whole UTF-8 sequences while they fit.
+      // Keep whole characters while they fit, summing advances in one pass (outside text may be
+      // long; measuring every prefix would be quadratic).
+      const float scale = size / f->FontSize;
+      float width = 0;
       size_t keep = 0;
-      for (size_t i = 0; i < s.size();) {
-        size_t j = i + 1;
-        while (j < s.size() && (static_cast<unsigned char>(s[j]) & 0xC0) == 0x80) ++j;
-        if (f->CalcTextSizeA(size, FLT_MAX, 0, s.data(), s.data() + j).x + dots > maxWidth) break;
-        keep = i = j;
+      const char* p = s.data();
+      const char* end = s.data() + s.size();
+      while (p < end) {
+        unsigned int c = 0;
+        int n = ImTextCharFromUtf8(&c, p, end);
+        if (n <= 0) break;
+        width += f->GetCharAdvance(ImWchar(c < 0x10000 ? c : 0xFFFD)) * scale;
+        if (width + dots > maxWidth) break;
+        p += n;
+        keep = size_t(p - s.data());
       }
       cut.assign(s.substr(0, keep));
       cut += kDots;

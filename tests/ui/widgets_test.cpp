@@ -278,6 +278,18 @@ TEST(Widgets, OutsideTextIsDrawnAsItIs) {
   });
   EXPECT_NE(probe::findRole("text", hostile), nullptr);
   EXPECT_NE(probe::findRole("button", hostile), nullptr);
+  // A huge single line (a minified file's path or an output line) is cut to its box, not measured
+  // prefix by prefix.
+  const std::string huge(1 << 20, 'x');
+  TextStyle cut;
+  cut.overflow = Overflow::Ellipsis;
+  host.frame([&] {
+    Node root = row({}, {box({.width = 200}, text(huge, cut))});
+    renderFill(root);
+  });
+  const probe::Item* t = probe::findRole("text", huge);
+  ASSERT_NE(t, nullptr);
+  EXPECT_LE(t->rect.w, 200);
 }
 
 }  // namespace
