@@ -65,7 +65,8 @@ struct State {
   Built current;
   std::unique_ptr<Built> retired;  // the previous atlas, freed one swap later
   std::unique_ptr<Job> job;
-  CodePoints wanted;
+  CodePoints wanted;     // everything asked for
+  CodePoints essential;  // built before the first frame: Latin, symbols and the catalog's text
   std::map<std::string, std::shared_ptr<LoadedFile>> files;  // by path#index
   int builds = 0;
 };
@@ -102,19 +103,17 @@ char32_t nextCodePoint(std::string_view s, size_t& i) {
   return cp;
 }
 
-// Marks the text's code points as wanted.
-void want(std::string_view text) {
-  State& s = state();
+// Marks the text's code points in the set.
+void want(CodePoints& set, std::string_view text) {
   for (size_t i = 0; i < text.size();) {
     char32_t cp = nextCodePoint(text, i);
-    if (cp >= 0x20 && cp <= 0xFFFF) s.wanted.set(cp);  // above U+FFFF: drawn as the fallback glyph
+    if (cp >= 0x20 && cp <= 0xFFFF) set.set(cp);  // above U+FFFF: drawn as the fallback glyph
   }
 }
 
-void wantRanges(const ImWchar* ranges) {
-  State& s = state();
+void wantRanges(CodePoints& set, const ImWchar* ranges) {
   for (; ranges[0]; ranges += 2)
-    for (unsigned cp = ranges[0]; cp <= ranges[1]; ++cp) s.wanted.set(cp);
+    for (unsigned cp = ranges[0]; cp <= ranges[1]; ++cp) set.set(cp);
 }
 
 std::shared_ptr<LoadedFile> loadFile(const FontFile& f) {
@@ -310,19 +309,19 @@ util::Status configure(const FontSetup& setup) {
     s.job.reset();
   }
   s.setup = setup;
-  // Before the first frame: Latin, punctuation, arrows, shapes and checks, plus whatever text was
-  // added already (the catalog).
+  // Before the first frame: Latin, punctuation, arrows, shapes and checks, plus the text added so far
+  // (the catalog). The rest of what was asked for follows on a worker.
   static const ImWchar first[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x2030, 0x203A, 0x2190, 0x2199,
                                   0x25A0, 0x25FF, 0x2713, 0x2718, 0x2026, 0x2026, 0xFFFD, 0xFFFD, 0};
-  wantRanges(first);
-  Built b = buildAtlas(s.setup, resolveFaces(s.setup), s.wanted);
+  wantRanges(s.essential, first);
+  s.wanted |= s.essential;
+  Built b = buildAtlas(s.setup, resolveFaces(s.setup), s.essential);
   if (!b.error.empty()) return util::fail(b.error);
   s.retired.reset();
   swapIn(std::move(b));
-  // Common Chinese follows on a worker, started by the first rebuildIfNeeded.
   if (setup.commonChinese == CommonChinese::Load) {
     ImFontAtlas ranges;
-    wantRanges(ranges.GetGlyphRangesChineseSimplifiedCommon());
+    wantRanges(s.wanted, ranges.GetGlyphRangesChineseSimplifiedCommon());
   }
   return {};
 }
@@ -351,11 +350,15 @@ ImFont* defaultFont() {
   return s.current.fonts.empty() ? nullptr : s.current.fonts.front().font;
 }
 
-void addText(std::string_view utf8) { want(utf8); }
+void addText(std::string_view utf8) {
+  State& s = state();
+  want(s.essential, utf8);
+  want(s.wanted, utf8);
+}
 
 void noteText(std::string_view utf8) {
   // The common case (every character already wanted) costs one bit test per character.
-  want(utf8);
+  want(state().wanted, utf8);
 }
 
 bool rebuildPending() {
@@ -376,6 +379,14 @@ bool rebuildIfNeeded(RebuildWait wait) {
   Built result = std::move(s.job->result);
   s.job.reset();
   return swapIn(std::move(result));
+}
+
+bool buildMissingEssentials() {
+  State& s = state();
+  if (!s.current.atlas || insideFrame() || !(s.essential & ~s.current.covered).any()) return false;
+  waitForBuilds();
+  Built b = buildAtlas(s.setup, resolveFaces(s.setup), s.essential | s.current.covered);
+  return swapIn(std::move(b));
 }
 
 void waitForBuilds() {

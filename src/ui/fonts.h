@@ -47,7 +47,8 @@ struct FontFile {
 // Finds the font file of a family through fontconfig; nullopt when the best match is another family.
 std::optional<FontFile> findFontFile(std::string_view family);
 
-// Replaces the setup and builds the first atlas at once. Fails only when the atlas cannot be built
+// Replaces the setup and builds the first atlas at once (Latin, symbols, text from addText); what
+// else was asked for follows on a worker. Fails only when the atlas cannot be built
 // (a missing family falls back to another, at worst ImGui's built-in font). The host runs it on a
 // worker beside SDL's start-up; nothing else may touch the fonts meanwhile.
 util::Status configure(const FontSetup& setup);
@@ -60,8 +61,8 @@ ImFontAtlas* atlas();
 ImFont* font(FontKind kind, float size);
 ImFont* defaultFont();
 
-// Adds text whose characters must be in the atlas (the catalog's texts); schedules a rebuild when
-// it brings new ones.
+// Adds text whose characters must be in the atlas from the first frame on (the catalog's texts):
+// call it before the host starts (or before configure). Added later, it schedules a rebuild.
 void addText(std::string_view utf8);
 // Called by the widgets with text they draw: a code point not yet in the atlas schedules a rebuild.
 // Code points above U+FFFF cannot be held by 16-bit ImWchar and draw the fallback glyph.
@@ -75,6 +76,10 @@ enum class RebuildWait { No, UntilDone };
 // (hostctx::refreshFonts) and uploads its texture. UntilDone waits for a build in flight (the test
 // host, for deterministic frames). Refuses (false) inside a frame.
 bool rebuildIfNeeded(RebuildWait wait = RebuildWait::No);
+// Builds at once when text given to addText is not in the atlas yet. The host calls it after its
+// ready callback, so the catalog's texts added there still draw right in the first frame. Returns
+// true after a swap. Not inside a frame.
+bool buildMissingEssentials();
 // Waits for a build in flight and drops its result. The host and the test host call it when they
 // end, so no font worker outlives the loop it posts to.
 void waitForBuilds();

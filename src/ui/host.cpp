@@ -185,10 +185,9 @@ void runLoop() {
     // A rebuilt atlas has glyphs the last frame drew as fallbacks: draw again.
     // The first frame goes out before any background font work competes with it.
     bool framed = s.lastFrame != steady_clock::time_point{};
-    if (framed && fonts::rebuildIfNeeded()) {
-      hostimpl::adoptNewAtlas();
-      wantFrames(1);
-    }
+    if (framed && fonts::rebuildIfNeeded()) wantFrames(1);
+    // After a swap, here or by fonts::configure in a posted closure, no context keeps the old atlas.
+    hostimpl::adoptNewAtlas();
     destroyClosed();
     if (!s.running) break;
     if (s.framesLeft > 0) drawAll();
@@ -244,6 +243,7 @@ int run(const HostOptions& options, const std::function<void()>& onReady) {
   s.running = true;
   s.exitCode = 0;
   if (onReady) onReady();
+  fonts::buildMissingEssentials();  // text the ready callback gave to addText draws in frame one
   if (hostimpl::registry().windows.empty()) s.running = false;
   runLoop();
 

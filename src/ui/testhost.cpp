@@ -137,7 +137,9 @@ void TestHost::drawFrame() {
   ImGui::SetCurrentContext(ctx_);
   drain();
   // Waiting keeps frames deterministic: a code point noted in one frame is in the atlas by the next.
-  if (fonts::rebuildIfNeeded(fonts::RebuildWait::UntilDone)) hostctx::refreshFonts();
+  fonts::rebuildIfNeeded(fonts::RebuildWait::UntilDone);
+  // Also after fonts::configure ran in a posted closure.
+  hostctx::refreshFonts();
   ImGuiIO& io = ImGui::GetIO();
   io.DeltaTime = std::chrono::duration<float>(options_.frameTime).count();
   probe::beginFrame();

@@ -69,12 +69,17 @@ TEST(Fonts, NewCodePointInDrawnTextRebuildsBetweenFrames) {
   EXPECT_EQ(fonts::buildCount(), before + 1);
 }
 
-TEST(Fonts, CatalogTextIsAddedUpFront) {
+TEST(Fonts, CatalogTextAddedLateIsBuiltAtOnceBeforeTheNextFrame) {
   TestHost host;
   fonts::addText("Ђ");  // Cyrillic, outside the initial ranges
   EXPECT_TRUE(fonts::rebuildPending());
-  host.frame();
+  int before = fonts::buildCount();
+  EXPECT_TRUE(fonts::buildMissingEssentials());
+  EXPECT_EQ(fonts::buildCount(), before + 1);
   EXPECT_NE(fonts::defaultFont()->FindGlyphNoFallback(U'Ђ'), nullptr);
+  EXPECT_FALSE(fonts::buildMissingEssentials());  // nothing missing now
+  host.frame([] { ImGui::TextUnformatted("Ђ"); });
+  EXPECT_EQ(ImGui::GetFont(), fonts::defaultFont());
 }
 
 }  // namespace
