@@ -121,6 +121,7 @@ void Editor::syncToBuffer() {
     const auto changes = buffer_.lastChanges();
     seen_ = cur;
     applyChangesToLayout(before, changes);
+    if (ext_) ext_->changed(before, seen_, changes);
   } else {
     // Several steps at once (edits made by the app between frames) or a reset: map what can be
     // mapped through the change log and lay out again.
@@ -137,6 +138,7 @@ void Editor::syncToBuffer() {
     currentMatch_ = -1;
     seen_ = cur;
     rebuildRows();
+    if (ext_) ext_->replaced(seen_);
   }
   matchesDirty_ = true;
 }

@@ -20,6 +20,7 @@
 
 #include "ui/editor/comments.h"
 #include "ui/editor/editor_colors.h"
+#include "ui/editor/editor_extension.h"
 #include "ui/editor/editor_options.h"
 #include "ui/editor/editor_types.h"
 #include "ui/editor/find.h"
@@ -103,6 +104,9 @@ class Editor {
   // Called after every change the editor makes to the buffer (typing, commands, undo), with the new
   // version.
   void setOnChange(std::function<void(textbuf::Version)> onChange) { onChange_ = std::move(onChange); }
+  // The language layer (colouring, decorations, completion, hover); null for none. Not owned.
+  void setExtension(EditorExtension* extension) { ext_ = extension; }
+  EditorExtension* extension() const { return ext_; }
 
   // ---- drawing ----
   // Draws the editor at the cursor position with the given size (0 or less: the available space)
@@ -255,6 +259,7 @@ class Editor {
 
   std::function<KeyResult(const KeyChord&)> keyFilter_;
   std::function<void(textbuf::Version)> onChange_;
+  EditorExtension* ext_ = nullptr;
 };
 
 }  // namespace ui::editor

@@ -138,6 +138,7 @@ void Editor::draw(std::string_view id, float width, float height) {
     if (lastActivity_ < 0) lastActivity_ = now;
     paint(ImGui::GetWindowDrawList(), origin.x, origin.y, size.x, size.y);
     paintScrollbars(ImGui::GetWindowDrawList(), origin.x, origin.y, size.x, size.y);
+    if (ext_) ext_->endPaint(*this, ImGui::GetWindowDrawList());
     ImGui::PopFont();
     if (findBar_ != FindBar::Closed) drawFindBar(origin.x + gutterW_, origin.y, size.x - gutterW_);
 
@@ -162,6 +163,7 @@ void Editor::paint(ImDrawList* dl, float x0, float y0, float width, float height
   const int tab = options_.tabWidth;
   dl->AddRectFilled(ImVec2(x0, y0), ImVec2(x0 + width, y0 + height), colors_.background);
   dl->AddRectFilled(ImVec2(x0, y0), ImVec2(x0 + gutterW_, y0 + height), colors_.gutterBackground);
+  if (ext_) ext_->beginPaint(*this);
 
   const int64_t total = rows_.totalRows();
   const int64_t firstRow = static_cast<int64_t>(std::floor(scrollY_ / lineH_));
@@ -240,6 +242,11 @@ void Editor::paint(ImDrawList* dl, float x0, float y0, float width, float height
       if (isCaretLine && sel_.empty()) {
         dl->AddRectFilled(ImVec2(x0 + gutterW_, top), ImVec2(textRight, bot), colors_.currentLine);
       }
+      RowGeometry geo;
+      if (ext_) {
+        geo = {line, ls, text, rb, re, lastRow, top, bot, textLeft, textRight, cellX};
+        ext_->paintRowUnder(*this, dl, geo);
+      }
       // Find matches on this row.
       std::optional<std::pair<size_t, size_t>> currentSpan;
       if (showMatches) {
@@ -304,7 +311,8 @@ void Editor::paint(ImDrawList* dl, float x0, float y0, float width, float height
             const ImFontGlyph* g = font->FindGlyph(static_cast<ImWchar>(c.cp));
             const float adv = g ? g->AdvanceX : charW_;
             const float gx = x + std::max(0.0f, (static_cast<float>(w) * charW_ - adv) * 0.5f);
-            font->RenderChar(dl, fontSize_, ImVec2(std::floor(gx), baseY), colors_.text, static_cast<ImWchar>(c.cp));
+            const uint32_t fg = ext_ ? ext_->glyphColor(line, rb + i, colors_.text) : colors_.text;
+            font->RenderChar(dl, fontSize_, ImVec2(std::floor(gx), baseY), fg, static_cast<ImWchar>(c.cp));
           }
         }
         col += w;
@@ -327,6 +335,8 @@ void Editor::paint(ImDrawList* dl, float x0, float y0, float width, float height
         }
         recordItem("fold-badge:" + std::to_string(line), "button", "...", a, b);
       }
+
+      if (ext_) ext_->paintRowOver(*this, dl, geo);
 
       // Caret and IME pre-edit.
       const ByteOffset head = sel_.head;
@@ -378,6 +388,7 @@ void Editor::paint(ImDrawList* dl, float x0, float y0, float width, float height
           dl->AddText(font, fontSize_, ImVec2(nx, baseY), isCaretLine ? colors_.lineNumberActive : colors_.lineNumber,
                       num, num + n);
         }
+        if (ext_) ext_->paintGutter(*this, dl, line, x0, top, gutterW_, lineH_);
         const float fx = x0 + gutterW_ - charW_ * 1.25f;
         const float fy = top + lineH_ * 0.5f;
         const float r = std::min(charW_ * 0.45f, lineH_ * 0.25f);
@@ -412,7 +423,7 @@ void Editor::paint(ImDrawList* dl, float x0, float y0, float width, float height
                 if (at != sel_.head) sel_ = {at, at};
               }
             }
-          } else {
+          } else if (!ext_ || ext_->gutterClicked(*this, line) == KeyResult::Pass) {
             // A click on the number selects the line.
             const ByteOffset next = line + 1 < seen_.lineCount() ? seen_.lineStart(LineIndex{line + 1})
                                                                   : seen_.lineEnd(LineIndex{line});

@@ -37,6 +37,7 @@ void Editor::handleKeys() {
 }
 
 void Editor::dispatchChord(const KeyChord& chord) {
+  if (ext_ && ext_->key(*this, chord) == KeyResult::Handled) return;
   if (keyFilter_ && keyFilter_(chord) == KeyResult::Handled) return;
   if (handleChord(chord)) lastActivity_ = -1;
 }
@@ -49,6 +50,7 @@ void Editor::handleTappedInput() {
     }
     typeText(ev.text);
     lastActivity_ = -1;
+    if (ext_) ext_->typed(*this, ev.text);
   }
 }
 
@@ -179,6 +181,7 @@ void Editor::handleTextInput() {
   if (text.empty() || (io.KeyCtrl && !io.KeyAlt)) return;
   typeText(text);
   lastActivity_ = -1;
+  if (ext_) ext_->typed(*this, text);
 }
 
 bool Editor::run(EditorCommand command) {

@@ -1,0 +1,47 @@
+// SnippetSession: the tab stops of a snippet inserted into the editor, followed through later edits.
+// Tab and Shift+Tab select the next and previous stop (a mirrored stop's other places take the text
+// of its first place when the caret leaves it); reaching the final stop, Escape, or an edit or caret
+// outside every stop ends the session. UI thread; owned by the language layer of one editor.
+#pragma once
+#include <optional>
+#include <vector>
+
+#include "ui/editor/editor_types.h"
+#include "ui/editor/model/buffer.h"
+#include "ui/editor/syntax/snippet.h"
+
+namespace ui::editor {
+
+class SnippetSession {
+ public:
+  // Starts over a snippet whose expanded text was inserted at `base` and produced `version`. Returns
+  // the selection for the first stop (or the final stop when there is no other).
+  Selection start(const syntax::ExpandedSnippet& snippet, textbuf::ByteOffset base, textbuf::Version version);
+  bool active() const { return active_; }
+  void end() { active_ = false; }
+  // Follows the buffer to its current version; ends the session when the stops cannot be placed or
+  // the caret left them.
+  void follow(const textbuf::Buffer& buffer, Selection sel);
+  enum class Step { Next, Previous };
+  // The selection of the next or previous stop, after mirroring the current one (as edits on the
+  // buffer); nullopt when the session is not active. Reaching the final stop ends the session.
+  std::optional<Selection> move(textbuf::Buffer& buffer, Step step);
+  int currentIndex() const { return current_ < stops_.size() ? stops_[current_].index : -1; }
+
+ private:
+  struct Range {
+    textbuf::ByteOffset from, to;
+  };
+  struct Stop {
+    int index = 0;
+    std::vector<Range> ranges;
+  };
+  void mirror(textbuf::Buffer& buffer);
+
+  std::vector<Stop> stops_;
+  size_t current_ = 0;
+  textbuf::Version version_ = 0;
+  bool active_ = false;
+};
+
+}  // namespace ui::editor

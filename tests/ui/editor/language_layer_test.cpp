@@ -1,0 +1,220 @@
+// The language layer on the test host: completion filtered as the user types and accepted with
+// Enter, a snippet with tab stops and choices walked with Tab, stale completion answers dropped,
+// colouring by token kind, decorations (diagnostic underline, inlay chip, gutter mark and click,
+// line background) and diagnostics that follow edits.
+#include <gtest/gtest.h>
+
+#include "editor_harness.h"
+#include "ui/editor/language_layer.h"
+#include "ui/probe.h"
+
+namespace editor_test {
+namespace {
+
+using textbuf::ByteOffset;
+using ui::editor::CompletionItem;
+using ui::editor::CompletionKind;
+using ui::editor::CompletionRequest;
+using ui::editor::LanguageLayer;
+
+std::vector<std::string> shownLabels(LanguageLayer& l) {
+  std::vector<std::string> out;
+  for (size_t k = 0; k < l.completion().shownCount(); ++k) out.push_back(l.completion().shown(k).label);
+  return out;
+}
+
+std::vector<std::string> drawnRows() {
+  std::vector<std::string> out;
+  for (const auto* item : ui::probe::findAll("completion-row")) out.push_back(item->text);
+  for (const auto* sel : ui::probe::findAll("completion-selected")) out.insert(out.begin(), "*" + sel->text);
+  return out;
+}
+
+struct Fixture {
+  Harness h;
+  LanguageLayer layer{h.ed};
+  std::vector<CompletionItem> items;
+  std::vector<CompletionRequest> requests;
+
+  Fixture() {
+    layer.setFileName("main.go");
+    ui::editor::LanguageHooks hooks;
+    hooks.complete = [this](const CompletionRequest& r) {
+      requests.push_back(r);
+      layer.showCompletions(r.offset - static_cast<int64_t>(r.prefix.size()), r.version, items);
+    };
+    layer.setHooks(std::move(hooks));
+  }
+};
+
+TEST(LanguageLayer, TypingFiltersAndEnterInserts) {
+  Fixture f;
+  f.items = {{"Println", "func(a ...any)", CompletionKind::Function, "Println", {}, "Println formats.", ""},
+             {"Printf", "func(format string, a ...any)", CompletionKind::Function, "Printf", {}, "", ""},
+             {"Sprint", "", CompletionKind::Function, "Sprint", {}, "", ""},
+             {"Errorf", "", CompletionKind::Function, "Errorf", {}, "", ""}};
+  f.h.run("'Pr'");
+  f.h.host.frame();
+  ASSERT_EQ(f.requests.size(), 1u);
+  EXPECT_EQ(f.requests[0].prefix, "Pr");
+  EXPECT_EQ(shownLabels(f.layer), (std::vector<std::string>{"Println", "Printf", "Sprint"}));
+  EXPECT_EQ(drawnRows(), (std::vector<std::string>{"*Println", "Printf", "Sprint"}));
+  f.h.run("'intf'");
+  f.h.host.frame();
+  EXPECT_EQ(shownLabels(f.layer), (std::vector<std::string>{"Printf"}));
+  EXPECT_EQ(f.requests.size(), 1u);  // filtering does not ask again
+  f.h.run("Return");
+  f.h.host.frame();
+  EXPECT_EQ(f.h.marked(), "Printf|");
+  EXPECT_FALSE(f.layer.completion().isOpen());
+
+  // Down moves the selection; Escape closes and leaves the text alone.
+  f.h.run("Return 'Pr' Down");
+  f.h.host.frame();
+  EXPECT_EQ(drawnRows(), (std::vector<std::string>{"*Printf", "Println", "Sprint"}));
+  f.h.run("Escape");
+  f.h.host.frame();
+  EXPECT_FALSE(f.layer.completion().isOpen());
+  EXPECT_EQ(f.h.marked(), "Printf\nPr|");
+}
+
+TEST(LanguageLayer, SnippetTabStops) {
+  Fixture f;
+  CompletionItem snip{"Println", "snippet", CompletionKind::Snippet, "", {}, "", ""};
+  auto parsed = syntax::parseSnippet("fmt.Println(${1:a}, ${2|x,y|})$0");
+  ASSERT_TRUE(parsed.ok());
+  snip.snippet = *parsed;
+  f.items = {snip};
+  f.h.run("'Pri' Return");
+  f.h.host.frame();
+  EXPECT_EQ(f.h.marked(), "fmt.Println(^a|, x)");
+  EXPECT_TRUE(f.layer.snippetActive());
+  f.h.run("Tab");
+  f.h.host.frame();
+  EXPECT_EQ(f.h.marked(), "fmt.Println(a, ^x|)");
+  f.h.run("Tab");
+  f.h.host.frame();
+  EXPECT_EQ(f.h.marked(), "fmt.Println(a, x)|");
+  EXPECT_FALSE(f.layer.snippetActive());
+  // With the session over, Tab is the editor's own again.
+  f.h.run("Tab");
+  f.h.host.frame();
+  EXPECT_EQ(f.h.marked().find("fmt.Println(a, x)"), 0u);
+  EXPECT_NE(f.h.marked(), "fmt.Println(a, x)|");
+}
+
+TEST(LanguageLayer, SnippetTypingReplacesPlaceholderAndMirrors) {
+  Fixture f;
+  auto parsed = syntax::parseSnippet("for ${1:i} := 0; $1 < n; $1++ {$0}");
+  ASSERT_TRUE(parsed.ok());
+  f.layer.insertSnippet(*parsed, ByteOffset{0}, ByteOffset{0});
+  f.h.host.frame();
+  EXPECT_EQ(f.h.marked(), "for ^i| := 0; i < n; i++ {}");
+  f.h.run("'k'");
+  f.h.host.frame();
+  f.h.run("Tab");
+  f.h.host.frame();
+  EXPECT_EQ(f.h.marked(), "for k := 0; k < n; k++ {|}");
+  // Escape ends a session; clicking or typing elsewhere does too.
+  f.layer.insertSnippet(*parsed, ByteOffset{0}, ByteOffset{0});
+  f.h.host.frame();
+  f.h.run("Escape");
+  f.h.host.frame();
+  EXPECT_FALSE(f.layer.snippetActive());
+}
+
+TEST(LanguageLayer, StaleCompletionAnswersAreDropped) {
+  Fixture f;
+  f.layer.setHooks({});
+  f.h.run("'pri'");
+  f.h.host.frame();
+  const textbuf::Version old = f.h.ed.buffer().version();
+  f.h.run("'n'");
+  f.h.host.frame();
+  f.layer.showCompletions(ByteOffset{0}, old, {{"print", "", CompletionKind::Other, "print", {}, "", ""}});
+  f.h.host.frame();
+  EXPECT_FALSE(f.layer.completion().isOpen());
+}
+
+TEST(LanguageLayer, ColoursAndDecorations) {
+  Harness h("|func main() { return 42 }\nx := undefined\n", 800, 300);
+  LanguageLayer layer(h.ed);
+  layer.setFileName("main.go");
+  std::vector<int64_t> clicked;
+  ui::editor::LanguageHooks hooks;
+  hooks.gutterClick = [&](textbuf::LineIndex l) { clicked.push_back(l.value); };
+  layer.setHooks(std::move(hooks));
+  const textbuf::Version v = h.ed.buffer().version();
+  layer.setDiagnostics({{ByteOffset{31}, ByteOffset{40}, syntax::Severity::Error, "undefined: undefined", "compiler"}}, v);
+  layer.setInlays({{ByteOffset{27}, "int"}}, v);
+  layer.setGutterMarks({{textbuf::LineIndex{1}, IM_COL32(0xEF, 0x59, 0x6F, 255)}});
+  layer.setLineBackgrounds({{textbuf::LineIndex{0}, textbuf::LineIndex{0}, IM_COL32(0x89, 0xCA, 0x78, 51)}});
+  h.host.frame();
+  // Colouring: glyph colours are checked through the cache the painter uses.
+  EXPECT_EQ(layer.glyphColor(0, 0, 0), syntax::Color::hex(0xD55FDE).packed());   // func
+  EXPECT_EQ(layer.glyphColor(0, 5, 0), syntax::Color::hex(0x61AFEF).packed());   // main
+  EXPECT_EQ(layer.glyphColor(0, 21, 0), syntax::Color::hex(0xD19A66).packed());  // 42
+  layer.setTheme(syntax::oneLight());
+  EXPECT_EQ(layer.glyphColor(0, 0, 0), syntax::Color::hex(0xA626A4).packed());
+  EXPECT_EQ(layer.glyphColor(0, 5, 0), syntax::Color::hex(0x4078F2).packed());
+  EXPECT_EQ(layer.glyphColor(0, 21, 0), syntax::Color::hex(0x986801).packed());
+  h.host.frame();
+  const auto* diag = ui::probe::findRole("diagnostic", "undefined: undefined");
+  ASSERT_NE(diag, nullptr);
+  EXPECT_EQ(diag->fg, syntax::Color::hex(0xE45649).packed());
+  ASSERT_NE(ui::probe::findRole("inlay", "int"), nullptr);
+  ASSERT_NE(ui::probe::findId("gutter-mark:1"), nullptr);
+  ASSERT_NE(ui::probe::findId("line-bg:0"), nullptr);
+  // The inlay sits after the text: the caret at the end of line 0 is where it was without it.
+  EXPECT_GT(ui::probe::findRole("inlay", "int")->rect.x, diag->rect.x);
+  // A gutter click is reported by line.
+  const auto* mark = ui::probe::findId("gutter-mark:1");
+  h.host.click(mark->rect.x + 2, mark->rect.y + 2);
+  h.host.frame();
+  EXPECT_EQ(clicked, (std::vector<int64_t>{1}));
+
+  // An edit above moves the diagnostic; deleting its text drops it.
+  h.ed.buffer().insert(ByteOffset{0}, "// c\n");
+  h.host.frame();
+  ASSERT_EQ(layer.diagnosticCount(), 1u);
+  EXPECT_EQ(layer.diagnosticsAt(ByteOffset{37}).size(), 1u);
+  h.ed.buffer().erase(ByteOffset{36}, ByteOffset{45});
+  h.host.frame();
+  EXPECT_EQ(layer.diagnosticCount(), 0u);
+}
+
+TEST(LanguageLayer, HoverCardAfterRestShowsDiagnosticAndText) {
+  Harness h("|x := undefined\n", 800, 300);
+  LanguageLayer layer(h.ed);
+  layer.setFileName("main.go");
+  std::vector<int64_t> asked;
+  ui::editor::LanguageHooks hooks;
+  hooks.hover = [&](ByteOffset at) {
+    asked.push_back(at.value);
+    layer.showHover(ByteOffset{5}, ByteOffset{14}, "var undefined int");
+  };
+  layer.setHooks(std::move(hooks));
+  layer.setDiagnostics({{ByteOffset{5}, ByteOffset{14}, syntax::Severity::Warning, "unused", "vet"}},
+                       h.ed.buffer().version());
+  h.host.frame();
+  const auto* diag = ui::probe::findRole("diagnostic", "unused");
+  ASSERT_NE(diag, nullptr);
+  h.host.moveMouse(diag->rect.x + 10, diag->rect.y + 5);
+  h.host.frame();
+  h.host.advance(std::chrono::milliseconds(700));
+  h.host.frame();
+  h.host.frame();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_GE(asked[0], 5);
+  EXPECT_TRUE(layer.hoverOpen());
+  const auto* card = ui::probe::findRole("hover", "unused (vet)\nvar undefined int");
+  ASSERT_NE(card, nullptr);
+  // Moving away from the word and the card closes it.
+  h.host.moveMouse(700, 250);
+  h.host.frame();
+  h.host.frame();
+  EXPECT_FALSE(layer.hoverOpen());
+}
+
+}  // namespace
+}  // namespace editor_test
