@@ -1,4 +1,6 @@
-// corvo_editor_demo [--light] [--wrap] [--readonly] [--tabs] [--find WORD] [--fold-all] [FILE]
+// corvo_editor_demo [--light] [--wrap] [--readonly] [--tabs] [--find WORD] [--fold-all] [--decorations] [FILE]
+// --decorations attaches the language layer: colouring by the file's language, a diagnostic, an inlay hint,
+// a breakpoint dot and coverage backgrounds on the sample.
 // Opens FILE (or a built-in Go sample) in one code editor filling the window. Used to look at the
 // editor and to take screenshots under Xvfb.
 #include <imgui.h>
@@ -6,10 +8,12 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include "ui/editor/editor.h"
+#include "ui/editor/language_layer.h"
 #include "ui/host.h"
 
 namespace {
@@ -46,6 +50,7 @@ const char* kSample =
 int main(int argc, char** argv) {
   bool light = false;
   bool foldAll = false;
+  bool decorations = false;
   std::string findWord;
   std::string path;
   ui::editor::EditorOptions options;
@@ -60,6 +65,8 @@ int main(int argc, char** argv) {
       options.readOnly = ui::editor::ReadOnly::Yes;
     } else if (a == "--tabs") {
       options.indent = ui::editor::IndentWith::Tabs;
+    } else if (a == "--decorations") {
+      decorations = true;
     } else if (a == "--fold-all") {
       foldAll = true;
     } else if (a == "--find" && i + 1 < argc) {
@@ -89,6 +96,26 @@ int main(int argc, char** argv) {
     editor.run(ui::editor::EditorCommand::FindNext);
   }
   editor.focus();
+  std::unique_ptr<ui::editor::LanguageLayer> layer;
+  if (decorations) {
+    using textbuf::ByteOffset;
+    layer = std::make_unique<ui::editor::LanguageLayer>(editor);
+    layer->setFileName(path.empty() ? "main.go" : path);
+    layer->setTheme(light ? syntax::oneLight() : syntax::oneDarkVivid());
+    const textbuf::Version v = editor.buffer().version();
+    const std::string& t = editor.buffer().current().text();
+    if (const size_t at = t.find("Times: 3"); at != std::string::npos) {
+      layer->setDiagnostics({{ByteOffset{static_cast<int64_t>(at)}, ByteOffset{static_cast<int64_t>(at + 5)},
+                              syntax::Severity::Error, "unknown field Times in struct literal", "compiler"}},
+                            v);
+    }
+    if (const size_t at = t.find("g := "); at != std::string::npos)
+      layer->setInlays({{ByteOffset{static_cast<int64_t>(at + 1)}, "Greeter"}}, v);
+    const auto& theme = layer->theme();
+    layer->setGutterMarks({{textbuf::LineIndex{15}, theme.error.packed()}});
+    layer->setLineBackgrounds({{textbuf::LineIndex{13}, textbuf::LineIndex{18}, theme.addedLine.scaled(0.2f).packed()},
+                               {textbuf::LineIndex{21}, textbuf::LineIndex{23}, theme.deletedLine.scaled(0.18f).packed()}});
+  }
 
   ui::HostOptions host;
   host.fonts.monoSizes = {14};

@@ -54,6 +54,27 @@ void record(std::string id, std::string role, std::string text, ImVec2 a, ImVec2
 
 }  // namespace
 
+EditorColors themedEditorColors(const syntax::CodeTheme& theme, EditorColors base) {
+  base.text = theme.text.packed();
+  base.lineNumber = theme.lineNumber.packed();
+  base.lineNumberActive = theme.activeLineNumber.packed();
+  base.currentLine = theme.activeLine.packed();
+  base.selection = theme.selection.packed();
+  base.selectionUnfocused = theme.inactiveSelection.packed();
+  base.caret = theme.cursor.packed();
+  base.bracketMatch = theme.matchingBracket.packed();
+  base.findMatch = theme.searchMatch.packed();
+  base.findMatchCurrent = theme.currentSearchMatch.packed();
+  base.wordOccurrence = theme.occurrence.packed();
+  base.wrapGuide = theme.wrapGuide.packed();
+  return base;
+}
+
+void LanguageLayer::setTheme(const syntax::CodeTheme& theme) {
+  theme_ = &theme;
+  editor_.setColors(themedEditorColors(theme, editor_.colors()));
+}
+
 LanguageLayer::LanguageLayer(Editor& editor)
     : editor_(editor), language_(&syntax::plainTextLanguage()), theme_(&syntax::oneDarkVivid()) {
   editor_.setExtension(this);

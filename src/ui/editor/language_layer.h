@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ui/editor/completion_popup.h"
+#include "ui/editor/editor_colors.h"
 #include "ui/editor/editor_extension.h"
 #include "ui/editor/snippet_session.h"
 #include "ui/editor/syntax/code_theme.h"
@@ -62,6 +63,9 @@ struct LanguageHooks {
   std::function<void(textbuf::LineIndex)> gutterClick;
 };
 
+// The editor palette with the code theme's chrome colours over `base`.
+EditorColors themedEditorColors(const syntax::CodeTheme& theme, EditorColors base);
+
 class LanguageLayer final : public EditorExtension {
  public:
   // Attaches itself to the editor (and detaches when destroyed); the editor must outlive it.
@@ -74,7 +78,9 @@ class LanguageLayer final : public EditorExtension {
   // Chooses the lexer and comment tokens by file name (plain text when unknown).
   void setFileName(std::string_view fileName);
   const syntax::Language& language() const { return *language_; }
-  void setTheme(const syntax::CodeTheme& theme) { theme_ = &theme; }
+  // Also gives the editor the theme's chrome colours (text, gutter numbers, active line, selection,
+  // caret, brackets, find matches, occurrences, wrap guide); its background colours stay the app's.
+  void setTheme(const syntax::CodeTheme& theme);
   const syntax::CodeTheme& theme() const { return *theme_; }
   void setHooks(LanguageHooks hooks) { hooks_ = std::move(hooks); }
 

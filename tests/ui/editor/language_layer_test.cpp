@@ -155,6 +155,8 @@ TEST(LanguageLayer, ColoursAndDecorations) {
   EXPECT_EQ(layer.glyphColor(0, 5, 0), syntax::Color::hex(0x61AFEF).packed());   // main
   EXPECT_EQ(layer.glyphColor(0, 21, 0), syntax::Color::hex(0xD19A66).packed());  // 42
   layer.setTheme(syntax::oneLight());
+  EXPECT_EQ(h.ed.colors().caret, syntax::Color::hex(0x526FFF).packed());
+  EXPECT_EQ(h.ed.colors().selection, syntax::Color::hex(0x0969DA, 0x29).packed());
   EXPECT_EQ(layer.glyphColor(0, 0, 0), syntax::Color::hex(0xA626A4).packed());
   EXPECT_EQ(layer.glyphColor(0, 5, 0), syntax::Color::hex(0x4078F2).packed());
   EXPECT_EQ(layer.glyphColor(0, 21, 0), syntax::Color::hex(0x986801).packed());
