@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "app/crash.h"
 #include "app/dirs.h"
+#include "app/doc_open.h"
 #include "app/logsetup.h"
 #include "i18n/catalog.h"
 #include "platform/process.h"
@@ -12,7 +13,7 @@
 #include "ui/host.h"
 #include "util/log.h"
 
-int main() {
+int main(int argc, char** argv) {
   app::SetupLog();
   util::logf("Corvo %s 启动", app::kVersion);
   app::installCrashGuard(app::configDir());
@@ -20,6 +21,7 @@ int main() {
   // The single-instance claim (a second launch hands its command line over and ends) joins here
   // with the command line and windows.
   auto a = app::New();
+  app::openCommandLine(*a, {argv + 1, argv + argc});
   ui::HostOptions options;
   options.fonts = app::fontSetupFor(a->set);
   int code = ui::run(options, [&] {

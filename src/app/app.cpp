@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "app/docs.h"
 #include "app/logo.h"
 #include "app/messages.h"
 #include "app/theme.h"
@@ -74,6 +75,7 @@ std::unique_ptr<App> New() {
   if (!a->set.UIFontFamily.empty()) a->th.fontFamily = a->set.UIFontFamily;
   ui::setTheme(a->th);
   a->openProject = [p = a.get()](const std::string& folder) { p->setRoot(folder); };
+  installDocs(*a);
   return a;
 }
 
@@ -115,6 +117,7 @@ void App::Start() {
 void App::setRoot(const std::string& folder) {
   runHook(rootHooks.saveSession);
   runHook(rootHooks.closeLanguageServers);
+  runHook(rootHooks.resetDocuments);
   root = folder;
   syncTitle();
   runHook(rootHooks.loadRunConfigs);

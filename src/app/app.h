@@ -32,6 +32,7 @@ struct ActiveDocTitle {
 struct RootHooks {
   std::function<void()> saveSession;             // the old workspace's session
   std::function<void()> closeLanguageServers;    // take every client out; close each on a worker
+  std::function<void()> resetDocuments;          // stop every file watch, drop every document
   std::function<void()> loadRunConfigs;          // the new workspace's run configurations
   std::function<void()> loadPhpChoice;           // the PHP interpreter choice and its migration
   std::function<void()> resetTerminals;
@@ -57,6 +58,8 @@ struct CloseHooks {
 };
 
 struct ThemeWatch;
+struct Doc;
+struct DocsState;
 
 struct App {
   ~App();
@@ -90,6 +93,11 @@ struct App {
   int railDrag = -1;
   bool minimapOn = true;
   float lastW = 0, lastH = 0;  // window size seen in the previous frame
+
+  // ---- Documents (docs.h) -------------------------------------------------------------------
+  std::vector<std::shared_ptr<Doc>> docs;  // the open documents in tab order
+  std::string active;                      // the active document's path; empty when none
+  std::shared_ptr<DocsState> docsState;    // file watcher, hooks and pending editor command
 
   // ---- Hooks of later concerns ----------------------------------------------------------------
   RootHooks rootHooks;

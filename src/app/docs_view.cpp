@@ -1,0 +1,76 @@
+// The active document's editor as the workbench (see docs_view.h).
+#include "app/docs_view.h"
+
+#include <SDL_scancode.h>
+#include <imgui.h>
+
+#include "app/docs.h"
+#include "app/save.h"
+#include "i18n/catalog.h"
+#include "platform/paths.h"
+#include "ui/widgets.h"
+
+namespace app {
+namespace {
+
+ui::Node emptyView(const std::string& root) {
+  const ui::Theme& t = ui::theme();
+  return ui::column({.grow = 1, .alignSelf = ui::Align::Stretch, .gap = 6, .padding = ui::Insets::all(16),
+                     .align = ui::Align::Center, .justify = ui::Justify::Center},
+                    {
+                        ui::text(platform::baseName(root), {.size = 13, .color = t.Text, .weight = ui::Weight::Bold}),
+                        ui::text(i18n::T("view.noFile"), {.size = 14, .color = t.TextMuted}),
+                        ui::text(i18n::T("view.noFileHint"), {.size = 12, .color = t.TextMuted}),
+                    });
+}
+
+// What the viewer will show for kinds that are not text: the kind and the path.
+ui::Node viewerStandIn(const Doc& d) {
+  const ui::Theme& t = ui::theme();
+  return ui::column({.grow = 1, .alignSelf = ui::Align::Stretch, .gap = 6, .padding = ui::Insets::all(16),
+                     .align = ui::Align::Center, .justify = ui::Justify::Center},
+                    {
+                        ui::text(i18n::T(nameKey(d.kind)), {.size = 13, .color = t.Text, .weight = ui::Weight::Bold}),
+                        ui::text(d.path, {.size = 11, .color = t.TextMuted}),
+                    });
+}
+
+std::shared_ptr<Doc> activeShared(App& a) {
+  for (auto& d : a.docs)
+    if (d->path == a.active) return d;
+  return nullptr;
+}
+
+}  // namespace
+
+ui::Node docsView(App& a) {
+  DocsState& s = docsState(a);
+  std::shared_ptr<Doc> doc = activeShared(a);
+  std::optional<ui::editor::EditorCommand> cmd = std::exchange(s.pendingCmd, std::nullopt);
+  if (!doc || !doc->st) return emptyView(a.root);
+  if (!editable(doc->kind)) return viewerStandIn(*doc);
+  if (cmd) doc->st->run(*cmd);
+  // The menu's accelerator for Save, until the application menu exists.
+  const ImGuiIO& io = ImGui::GetIO();
+  if (io.KeyCtrl && !io.KeyAlt && !io.KeyShift && ImGui::IsKeyPressed(SDL_SCANCODE_S, false)) saveDoc(a, *doc);
+  if (a.wantFocus) {
+    doc->st->focus();
+    a.wantFocus = false;
+  }
+  App* app = &a;
+  return ui::leaf({.grow = 1, .alignSelf = ui::Align::Stretch}, [](float) { return ui::Size{0, 0}; },
+                  [app, doc](const ui::Rect& r) {
+                    ImGui::SetCursorScreenPos(ImVec2(r.x, r.y));
+                    ImGui::PushID(static_cast<int>(doc->id));
+                    doc->st->draw("##doc", r.w, r.h);
+                    ImGui::PopID();
+                    DocsState& st = docsState(*app);
+                    const bool modified = doc->modified();
+                    if (st.titleModified != modified) {
+                      st.titleModified = modified;
+                      app->syncTitle();
+                    }
+                  });
+}
+
+}  // namespace app

@@ -1,0 +1,101 @@
+// The unsaved guard of quitting, closing the window and switching workspace, answered through the
+// dialog's buttons: one question however often quit is asked, Cancel keeps everything, Save all
+// writes and leaves, Don't save leaves without writing, and a failed save keeps the window.
+#include <filesystem>
+
+#include "app/guard.h"
+#include "docs_harness.h"
+
+namespace docs_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct TwoModified : Harness {
+  std::string pa, pb;
+  TwoModified() : Harness("en") {
+    pa = file("a.txt", "a\n");
+    pb = file("b.txt", "b\n");
+    open(pa).buf()->insert(textbuf::ByteOffset{0}, "1");
+    open(pb).buf()->insert(textbuf::ByteOffset{0}, "2");
+  }
+};
+
+TEST(QuitGuard, AnswersOfTheQuestion) {
+  struct Case {
+    const char* button;
+    std::string a, b;  // on disk afterwards
+    bool exits;
+  } cases[] = {
+      {"Cancel", "a\n", "b\n", false},
+      {"Save all", "1a\n", "2b\n", true},
+      {"Don't save", "a\n", "b\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    TwoModified h;
+    EXPECT_EQ(app::guardQuit(*h.a), ui::Decision::Refuse);
+    ASSERT_TRUE(h.until([] { return Harness::shown("2 file(s) are not saved."); }));
+    EXPECT_TRUE(Harness::shown("These files need attention before quitting."));
+    // Asking again while the question is open is refused without a second dialog.
+    EXPECT_EQ(app::guardQuit(*h.a), ui::Decision::Refuse);
+    EXPECT_EQ(app::guardClose(*h.a), ui::Decision::Refuse);
+    h.host.frames(2);
+    EXPECT_EQ(ui::queuedMessages(), 1u);
+
+    ASSERT_TRUE(h.clickButton(c.button));
+    ASSERT_TRUE(h.until([&] { return !h.a->exitPending; }));
+    EXPECT_EQ(readAll(h.pa), c.a);
+    EXPECT_EQ(readAll(h.pb), c.b);
+    EXPECT_EQ(h.a->allowExit, c.exits);
+    // A confirmed quit skips Close but still ends the child processes.
+    EXPECT_EQ(h.killed, c.exits ? 1 : 0);
+    if (c.exits) EXPECT_EQ(app::guardQuit(*h.a), ui::Decision::Allow);
+  }
+}
+
+TEST(QuitGuard, NothingModifiedPassesAtOnce) {
+  Harness h;
+  h.open(h.file("clean.txt", "c"));
+  EXPECT_EQ(app::guardQuit(*h.a), ui::Decision::Allow);
+  EXPECT_EQ(app::guardClose(*h.a), ui::Decision::Allow);
+  EXPECT_FALSE(h.a->exitPending);
+}
+
+TEST(QuitGuard, FailedSaveKeepsTheWindowAndClearsThePendingQuestion) {
+  TwoModified h;
+  std::filesystem::remove(h.pa);
+  std::filesystem::create_directories(h.pa + "/x");
+  EXPECT_EQ(app::guardClose(*h.a), ui::Decision::Refuse);
+  ASSERT_TRUE(h.until([] { return Harness::shown("2 file(s) are not saved."); }));
+  ASSERT_TRUE(h.clickButton("Save all"));
+  ASSERT_TRUE(h.until([&] { return !h.a->exitPending; }));
+  EXPECT_FALSE(h.a->allowExit);
+  ASSERT_TRUE(h.until([] { return Harness::shown("保存失败"); }));
+  // Later documents are not written after the first failure.
+  EXPECT_EQ(readAll(h.pb), "b\n");
+  EXPECT_EQ(h.killed, 0);
+}
+
+TEST(SwitchGuard, AskedBeforeTheWorkspaceChanges) {
+  struct Case {
+    const char* button;
+    bool switches;
+  } cases[] = {{"Cancel", false}, {"Don't save", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    TwoModified h;
+    const std::string other = h.path("other");
+    std::filesystem::create_directories(other);
+    app::switchRoot(*h.a, other);
+    ASSERT_TRUE(h.until([] { return Harness::shown("Switching workspaces will close the currently open files."); }));
+    ASSERT_TRUE(h.clickButton(c.button));
+    h.idle(150ms);
+    EXPECT_EQ(h.a->root == other, c.switches);
+    EXPECT_EQ(h.a->docs.empty(), c.switches);
+    EXPECT_EQ(readAll(h.pa), "a\n");
+  }
+}
+
+}  // namespace
+}  // namespace docs_test
