@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -207,6 +208,72 @@ TEST(Differential, SnapshotReadOnAnotherThreadWhileEditing) {
   reader.join();
   EXPECT_EQ(mismatches.load(), 0);
   EXPECT_EQ(snap.text(), base);
+}
+
+// Snapshots handed to another thread are read and dropped there, while this thread goes on editing
+// (in place where it can): each must still read the text it was taken with.
+TEST(Differential, SnapshotsHandedToAnotherThreadAndDroppedThere) {
+  std::string base;
+  for (int i = 0; i < 5000; ++i) base += "item " + std::to_string(i) + " ½\n";
+  Buffer buf(base);
+  struct Handoff {
+    Snapshot snap;
+    std::string text;
+    bool full = false;
+  };
+  std::mutex mu;
+  Handoff slot;
+  std::atomic<bool> stop{false};
+  std::atomic<int> checked{0}, mismatches{0};
+  std::thread reader([&] {
+    while (!stop.load()) {
+      Handoff got;
+      {
+        std::lock_guard<std::mutex> lock(mu);
+        std::swap(got, slot);
+      }
+      if (!got.full) continue;
+      int64_t lines = 1 + std::count(got.text.begin(), got.text.end(), '\n');
+      if (got.snap.text() != got.text || got.snap.lineCount() != lines) mismatches.fetch_add(1);
+      checked.fetch_add(1);
+      got = Handoff{};  // the last reference to that tree may go here, on this thread
+    }
+  });
+  std::mt19937 rng(5);
+  for (int i = 0; i < 4000; ++i) {
+    int64_t at = std::uniform_int_distribution<int64_t>(0, buf.size())(rng);
+    if (i % 5 == 4) {
+      buf.erase(ByteOffset{at}, ByteOffset{at + 3});
+    } else if (i % 11 == 0) {
+      buf.undo();
+    } else {
+      buf.insert(ByteOffset{at}, "z");
+    }
+    if (i % 20 == 0) {
+      // Hand over once the reader has taken the previous one, so every handed snapshot is checked.
+      for (;;) {
+        {
+          std::lock_guard<std::mutex> lock(mu);
+          if (!slot.full) {
+            slot = Handoff{buf.snapshot(), buf.text(), true};
+            break;
+          }
+        }
+        std::this_thread::yield();
+      }
+    }
+  }
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      if (!slot.full) break;
+    }
+    std::this_thread::yield();
+  }
+  stop = true;
+  reader.join();
+  EXPECT_EQ(mismatches.load(), 0);
+  EXPECT_EQ(checked.load(), 200);
 }
 
 }  // namespace
