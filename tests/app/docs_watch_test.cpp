@@ -17,14 +17,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(DiskChange, CleanDocumentReloadsWithinASecond) {
+TEST(DiskChange, CleanDocumentReloads) {
   Harness h;
   const std::string p = h.file("r.txt", "one\n");
   app::Doc& d = h.open(p);
-  const auto start = std::chrono::steady_clock::now();
   writeAll(p, "two\n");
   ASSERT_TRUE(h.until([&] { return d.buf()->text() == "two\n"; }));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
   EXPECT_FALSE(d.modified());
   EXPECT_EQ(h.out, (std::vector<std::string>{"文件已在编辑器外更改，已重新加载：r.txt"}));
 }

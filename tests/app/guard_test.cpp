@@ -50,7 +50,9 @@ TEST(QuitGuard, AnswersOfTheQuestion) {
     EXPECT_EQ(h.a->allowExit, c.exits);
     // A confirmed quit skips Close but still ends the child processes.
     EXPECT_EQ(h.killed, c.exits ? 1 : 0);
-    if (c.exits) EXPECT_EQ(app::guardQuit(*h.a), ui::Decision::Allow);
+    if (c.exits) {
+      EXPECT_EQ(app::guardQuit(*h.a), ui::Decision::Allow);
+    }
   }
 }
 
