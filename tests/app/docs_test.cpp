@@ -89,6 +89,21 @@ TEST(DocsOpen, OpenFileFromAWorkerShowsFailureUnderItsTitle) {
   EXPECT_EQ(h.a->docs.size(), 1u);
 }
 
+TEST(DocsOpen, OpenViewNeedsTheWindowAndReportsUnderItsOwnTitle) {
+  Harness h;
+  const std::string p = h.file("v.txt", "v");
+  h.a->win = {};
+  app::OpenView(*h.a, p);
+  h.idle(std::chrono::milliseconds(50));
+  EXPECT_TRUE(h.a->docs.empty());
+  h.a->win = ui::WindowId{1};
+  app::OpenView(*h.a, p);
+  ASSERT_TRUE(h.until([&] { return h.a->docs.size() == 1; }));
+  EXPECT_TRUE(h.a->docs[0]->viewOnly);
+  app::OpenView(*h.a, h.path("missing.txt"));
+  EXPECT_TRUE(h.until([] { return Harness::shown("无法打开"); }));
+}
+
 TEST(DocsFind, SameFileBySegmentsButLetterCaseCountsOnLinux) {
   Harness h;
   const std::string lower = h.file("a.md", "lower");
