@@ -11,8 +11,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ui/fonts.h"
 #include "ui/loop.h"
@@ -36,6 +38,8 @@ struct LoopState {
   int framesLeft = 0;
   bool animationFrame = false;  // requestFrame was called; drawn at the paced time
   steady_clock::time_point lastFrame;
+  // Events held back to the next frame (see feedBatch).
+  std::deque<SDL_Event> heldBack;
   std::function<Decision()> quitHandler;
   std::function<void()> willQuitHandler;
 };
@@ -101,10 +105,35 @@ void handleEvent(const SDL_Event& ev) {
   wantFrames(isInput(ev) ? 1 + s.options.framesAfterInput : 1);
 }
 
+// Routes one batch of events, the ones held back from the previous batch first. ImGui samples key
+// state once per frame, so a key pressed and released within one batch would never be seen as down
+// (fast typing, xdotool, remote desktops), and a modifier released right after its chord key would
+// be gone by the frame that sees the chord: from the first release after a press in the batch on,
+// the batch's events wait for the next frame, keeping their order.
+void feedBatch(const SDL_Event* first) {
+  LoopState& s = ls();
+  std::deque<SDL_Event> pending;
+  pending.swap(s.heldBack);
+  if (first) pending.push_back(*first);
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) pending.push_back(ev);
+  bool pressed = false;
+  bool holding = false;
+  for (const SDL_Event& e : pending) {
+    if (!holding && e.type == SDL_KEYUP && pressed) holding = true;
+    if (holding) {
+      s.heldBack.push_back(e);
+      continue;
+    }
+    if (e.type == SDL_KEYDOWN) pressed = true;
+    handleEvent(e);
+  }
+}
+
 // How long the loop may sleep: -1 for "until an event".
 int sleepMs() {
   LoopState& s = ls();
-  if (s.framesLeft > 0) return 0;
+  if (s.framesLeft > 0 || !s.heldBack.empty()) return 0;
   int wait = -1;
   auto now = loop::now();
   if (auto due = loop::nextTimerDue()) {
@@ -172,10 +201,7 @@ void runLoop() {
       got = SDL_WaitEvent(&ev) == 1;
     else
       got = SDL_WaitEventTimeout(&ev, wait) == 1;
-    if (got) {
-      handleEvent(ev);
-      while (SDL_PollEvent(&ev)) handleEvent(ev);
-    }
+    if (got || !s.heldBack.empty()) feedBatch(got ? &ev : nullptr);
     if (loop::drainPosts() > 0) wantFrames(1);
     if (loop::runDueTimers() > 0) wantFrames(1);
     // An animation asks again from every frame it draws; it is paced instead of spinning.

@@ -193,6 +193,16 @@ void adoptNewAtlas() {
 void handleWindowEvent(Window& w, const SDL_Event& ev) {
   ImGui::SetCurrentContext(w.ctx);
   ImGui_ImplSDL2_ProcessEvent(&ev);
+  if (ev.type == SDL_KEYDOWN || ev.type == SDL_KEYUP) {
+    // The backend reads the modifiers from SDL's current state, which is already past every queued
+    // event: Ctrl+S arriving in one batch would be seen without Ctrl. The event's own state is exact.
+    ImGuiIO& io = ImGui::GetIO();
+    const Uint16 mod = ev.key.keysym.mod;
+    io.KeyCtrl = (mod & KMOD_CTRL) != 0;
+    io.KeyShift = (mod & KMOD_SHIFT) != 0;
+    io.KeyAlt = (mod & KMOD_ALT) != 0;
+    io.KeySuper = (mod & KMOD_GUI) != 0;
+  }
   if (ev.type != SDL_WINDOWEVENT) return;
   switch (ev.window.event) {
     case SDL_WINDOWEVENT_CLOSE:

@@ -2,11 +2,13 @@
 // drawn only when something changed, posts and postAndWait from workers, close handlers that refuse,
 // waits cancelled at shutdown, and window icons checked before decoding.
 #include <gtest/gtest.h>
+#include <SDL.h>
 #include <imgui.h>
 #include <stb_image_write.h>
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -165,6 +167,46 @@ TEST_F(Host, QuitHandlerMayRefuseAndIconsAreCheckedBeforeDecoding) {
   EXPECT_NE(iconErrors[0].find("4000x2"), std::string::npos) << iconErrors[0];
   EXPECT_FALSE(iconErrors[1].empty());
   EXPECT_FALSE(iconErrors[2].empty());
+}
+
+// Keys that are pressed and released between two frames still reach the view as pressed, and a chord
+// whose modifier is released before its key (the order xdotool and fast typists produce) still has
+// its modifier in the frame that sees the key.
+TEST_F(Host, QuickKeyTapsAndChordsSurviveOneBatch) {
+  bool chordSeen = false, tapSeen = false;
+  int code = run({}, [&] {
+    auto m = openWindow({.title = "keys", .width = 300, .height = 200, .minWidth = 100, .minHeight = 100}, [&] {
+      const ImGuiIO& io = ImGui::GetIO();
+      if (io.KeyCtrl && ImGui::IsKeyPressed(SDL_SCANCODE_S, false)) chordSeen = true;
+      if (!io.KeyCtrl && ImGui::IsKeyPressed(SDL_SCANCODE_A, false)) tapSeen = true;
+    });
+    ASSERT_TRUE(m.ok()) << m.error();
+    after(100ms, [] {
+      Uint32 wid = 0;
+      for (Uint32 id = 1; id < 64 && !wid; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id); w && std::string(SDL_GetWindowTitle(w)) == "keys") wid = id;
+      auto key = [wid](Uint32 type, SDL_Scancode sc, Uint16 mod) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = wid;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = sc;
+        e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+      };
+      key(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, KMOD_LCTRL);
+      key(SDL_KEYDOWN, SDL_SCANCODE_S, KMOD_LCTRL);
+      key(SDL_KEYUP, SDL_SCANCODE_LCTRL, KMOD_NONE);
+      key(SDL_KEYUP, SDL_SCANCODE_S, KMOD_NONE);
+      key(SDL_KEYDOWN, SDL_SCANCODE_A, KMOD_NONE);
+      key(SDL_KEYUP, SDL_SCANCODE_A, KMOD_NONE);
+    });
+    after(800ms, [] { exitLoop(0); });
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(chordSeen);
+  EXPECT_TRUE(tapSeen);
 }
 
 }  // namespace
