@@ -17,6 +17,11 @@
 
 namespace ui::editor {
 
+namespace {
+// How long the caret blinks after the last input.
+constexpr double kBlinkSeconds = 10.0;
+}  // namespace
+
 using textbuf::ByteOffset;
 using textbuf::LineIndex;
 
@@ -142,8 +147,9 @@ void Editor::draw(std::string_view id, float width, float height) {
     ImGui::PopFont();
     if (findBar_ != FindBar::Closed) drawFindBar(origin.x + gutterW_, origin.y, size.x - gutterW_);
 
-    // The caret blinks: ask for a frame when it next changes, while the editor has the focus.
-    if (focused_ && blinkTimer_ == 0) {
+    // The caret blinks: ask for a frame when it next changes, while the editor has the focus. After
+    // kBlinkSeconds without input it stays lit, so an idle window draws nothing.
+    if (focused_ && blinkTimer_ == 0 && now - lastActivity_ < kBlinkSeconds) {
       blinkTimer_ = ui::after(std::chrono::milliseconds(500), [this] {
         blinkTimer_ = 0;
         ui::requestFrame();
@@ -199,7 +205,7 @@ void Editor::paint(ImDrawList* dl, float x0, float y0, float width, float height
   const text_input::Composition& comp = text_input::composition();
   const bool composing = focused_ && !comp.text.empty();
   const double t = ImGui::GetTime() - lastActivity_;
-  const bool caretOn = focused_ && (t < 0.5 || std::fmod(t, 1.0) < 0.5);
+  const bool caretOn = focused_ && (t < 0.5 || t >= kBlinkSeconds || std::fmod(t, 1.0) < 0.5);
 
   dl->PushClipRect(ImVec2(x0, y0), ImVec2(textRight, bottom), true);
   if (options_.wrapGuide > 0 && options_.softWrap == SoftWrap::Off) {
