@@ -88,7 +88,8 @@ ui::Node App::titleBar() {
   addWindowIcons();
   const ui::Theme& t = ui::theme();
   auto rects = std::make_shared<TitleRects>();
-  std::string title = root.empty() ? "Corvo" : "Corvo — " + platform::baseName(root);
+  // The same text as the OS window title: the active document, its modified mark and the folder.
+  std::string title = root.empty() ? "Corvo" : windowTitle(root, activeDocTitle ? activeDocTitle() : std::nullopt);
   ui::WindowId w = win;
   std::vector<ui::Node> items;
   items.push_back(ui::gapOf(10));
