@@ -17,6 +17,7 @@
 #include "lsp/records.h"
 #include "platform/watch.h"
 #include "ui/editor/editor.h"
+#include "ui/editor/language_layer.h"
 #include "ui/editor/model/buffer.h"
 
 namespace app {
@@ -60,6 +61,9 @@ struct Doc {
   std::string path;  // absolute, as opened
   std::string uri;   // the path as a file URI
   std::unique_ptr<ui::editor::Editor> st;  // the editor state, holding the buffer
+  // Colouring, decorations and completion for the file's language; declared after `st` so that it
+  // detaches before the editor goes.
+  std::unique_ptr<ui::editor::LanguageLayer> lang;
   textbuf::Snapshot prev;                  // the text last synchronised to the language server
   uint64_t sent = 0;                       // buffer version last sent to the language server
   int inlayGen = 0;                        // generation of inlay-hint requests

@@ -14,11 +14,18 @@
 #include "i18n/catalog.h"
 #include "lsp/uri.h"
 #include "platform/paths.h"
+#include "ui/editor/syntax/code_theme.h"
 #include "ui/editor/syntax/languages.h"
 #include "util/log.h"
 
 namespace app {
 namespace {
+
+// The code colours that go with the window theme.
+const syntax::CodeTheme& codeThemeFor(bool light) {
+  return syntax::codeTheme(light ? syntax::ThemeLight::Light : syntax::ThemeLight::Dark);
+}
+
 
 using ui::editor::EditorCommand;
 using ui::editor::KeyChord;
@@ -109,7 +116,10 @@ void installDocs(App& a) {
   };
   a.applyEditorTheme = [&a](bool light) {
     for (auto& d : a.docs)
-      if (d->st) d->st->setColors(light ? ui::editor::lightEditorColors() : ui::editor::darkEditorColors());
+      if (d->st) {
+        d->st->setColors(light ? ui::editor::lightEditorColors() : ui::editor::darkEditorColors());
+        if (d->lang) d->lang->setTheme(codeThemeFor(light));
+      }
   };
   a.applyEditorSettings = [&a](const settings&, const settings& now) {
     for (auto& d : a.docs)
@@ -166,6 +176,9 @@ std::unique_ptr<Doc> newDoc(App& a, const std::string& path, std::string_view te
   d->st->setCommentTokens({std::string(lang.lineComment), std::string(lang.blockOpen), std::string(lang.blockClose)});
   d->st->setOptions(editorOptionsFor(a.applied, ui::editor::ReadOnly::No));
   d->st->setColors(a.light ? ui::editor::lightEditorColors() : ui::editor::darkEditorColors());
+  d->lang = std::make_unique<ui::editor::LanguageLayer>(*d->st);
+  d->lang->setFileName(platform::baseName(path));
+  d->lang->setTheme(codeThemeFor(a.light));
   d->st->setKeyFilter([&a](const KeyChord& k) { return filterKey(a, k); });
   return d;
 }
