@@ -5,6 +5,7 @@ set -euo pipefail
 dir=${1:?usage: install-servers.sh <folder>}
 pins=(pyright@1.1.414 intelephense@1.18.5 typescript-language-server@5.3.0 typescript@5.9.3)
 mkdir -p "$dir"
+dir=$(cd "$dir" && pwd)
 stamp="$dir/.pins"
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "${pins[*]}" ] && [ -d "$dir/node_modules/.bin" ]; then
   exit 0
