@@ -128,6 +128,7 @@ class Editor {
 
   // editor.cpp: layout upkeep
   void syncToBuffer();
+  void afterHistoryStep();
   void applyChangesToLayout(const textbuf::Snapshot& before, std::span<const textbuf::Change> changes);
   void mapMatches(std::span<const textbuf::Change> changes);
   void rebuildRows();

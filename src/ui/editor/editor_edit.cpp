@@ -203,22 +203,15 @@ void Editor::paste() {
 }
 
 void Editor::undo() {
-  if (!editable() || !buffer_.undo()) return;
-  syncToBuffer();
-  const auto changes = buffer_.lastChanges();
-  if (!changes.empty()) {
-    const auto& c = changes.back();
-    const ByteOffset at = c.at + c.inserted;
-    sel_ = {at, at};
-  }
-  unfoldContaining(sel_.head);
-  preferredCell_ = -1;
-  scrollToCaret_ = true;
-  notifyChange();
+  if (editable() && buffer_.undo()) afterHistoryStep();
 }
 
 void Editor::redo() {
-  if (!editable() || !buffer_.redo()) return;
+  if (editable() && buffer_.redo()) afterHistoryStep();
+}
+
+// After an undo or redo: the caret goes to the end of the last change, which is unfolded and shown.
+void Editor::afterHistoryStep() {
   syncToBuffer();
   const auto changes = buffer_.lastChanges();
   if (!changes.empty()) {
