@@ -6,6 +6,7 @@
 
 #include "app/docs.h"
 #include "app/save.h"
+#include "app/status_bar.h"
 #include "i18n/catalog.h"
 #include "platform/paths.h"
 #include "ui/widgets.h"
@@ -58,7 +59,7 @@ ui::Node docsView(App& a) {
     a.wantFocus = false;
   }
   App* app = &a;
-  return ui::leaf({.grow = 1, .alignSelf = ui::Align::Stretch}, [](float) { return ui::Size{0, 0}; },
+  ui::Node editor = ui::leaf({.grow = 1, .alignSelf = ui::Align::Stretch}, [](float) { return ui::Size{0, 0}; },
                   [app, doc](const ui::Rect& r) {
                     ImGui::SetCursorScreenPos(ImVec2(r.x, r.y));
                     ImGui::PushID(static_cast<int>(doc->id));
@@ -71,6 +72,7 @@ ui::Node docsView(App& a) {
                       app->syncTitle();
                     }
                   });
+  return ui::column({.grow = 1, .alignSelf = ui::Align::Stretch}, {std::move(editor), statusBar(*doc)});
 }
 
 }  // namespace app
