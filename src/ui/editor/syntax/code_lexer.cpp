@@ -615,7 +615,7 @@ struct CodeLexer::Run {
         ++j;
       }
       if (j < end && s[j] == '"') {
-        // Raw triple-quoted strings first when the spec lists them.
+        // Raw triple-quoted strings first when the language table lists them.
         const int rule = stringAt(j);
         if (rule >= 0) {
           os.rule = static_cast<uint32_t>(rule);
