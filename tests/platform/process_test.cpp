@@ -228,11 +228,11 @@ TEST(Process, ChildStartsWithDefaultSignalsAndItsOwnGroup) {
   ASSERT_TRUE(r) << r.error();
   EXPECT_NE(r->out.find("SigBlk:\t0000000000000000"), std::string::npos) << r->out;
   // grep runs as the child of sh here; sh itself sets no ignored signals in a non-interactive run.
-  // Only the standard signals count: glibc reserves 32 and 33 and refuses to change them, so their
+  // Only the standard signals 1-31 (bits 0-30) count: glibc reserves 32 and 33 and refuses to change them, so their
   // state is whatever launched the IDE (some job runners ignore them).
   std::smatch ign;
   ASSERT_TRUE(std::regex_search(r->out, ign, std::regex("SigIgn:\t([0-9a-f]+)"))) << r->out;
-  EXPECT_EQ(std::stoull(ign[1].str(), nullptr, 16) & 0xFFFFFFFFull, 0u) << r->out;
+  EXPECT_EQ(std::stoull(ign[1].str(), nullptr, 16) & 0x7FFFFFFFull, 0u) << r->out;
   std::smatch m;
   ASSERT_TRUE(std::regex_search(r->out, m, std::regex("pid=(\\d+) pgrp=(\\d+)"))) << r->out;
   EXPECT_EQ(m[1], m[2]);
