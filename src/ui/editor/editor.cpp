@@ -82,7 +82,20 @@ int Editor::wrapCols() const {
 
 uint32_t Editor::rowsForLine(int64_t line, std::string_view text) const {
   if (lineHidden(line)) return 0;
-  return rowsWrapCols_ > 0 ? wrapRowCount(text, options_.tabWidth, rowsWrapCols_) : 1;
+  return rowsWrapCols_ > 0 ? wrapRowCount(text, options_.tabWidth, rowsWrapCols_, lineGaps(line)) : 1;
+}
+
+void Editor::relayoutLines(std::span<const int64_t> lines) {
+  if (rowsWrapCols_ == 0) return;  // without soft wrap every visible line is one row, gaps or not
+  if (seen_.version() != buffer_.version()) {
+    // The lines are numbered in text the layout has not caught up with: lay out all on the next sync.
+    rowsStale_ = true;
+    return;
+  }
+  for (int64_t line : lines) {
+    if (line < 0 || line >= rows_.lineCount() || lineHidden(line)) continue;
+    rows_.set(line, rowsForLine(line, seen_.lineText(LineIndex{line})));
+  }
 }
 
 bool Editor::lineHidden(int64_t line) const {
@@ -92,6 +105,7 @@ bool Editor::lineHidden(int64_t line) const {
 }
 
 void Editor::rebuildRows() {
+  rowsStale_ = false;
   rowsWrapCols_ = wrapCols();
   rowsTabWidth_ = options_.tabWidth;
   const int64_t n = seen_.lineCount();
@@ -104,6 +118,13 @@ void Editor::rebuildRows() {
     forEachLine(seen_, [&](int64_t line, std::string_view text) {
       counts[line] = wrapRowCount(text, options_.tabWidth, rowsWrapCols_);
     });
+    // Lines with inline gaps are few: measured again with them rather than asking for every line.
+    std::vector<int64_t> gapLines;
+    if (ext_) ext_->linesWithGaps(gapLines);
+    for (int64_t line : gapLines) {
+      if (line < 0 || line >= n) continue;
+      counts[line] = wrapRowCount(seen_.lineText(LineIndex{line}), options_.tabWidth, rowsWrapCols_, lineGaps(line));
+    }
   }
   for (const Fold& f : folds_) {
     const int64_t first = seen_.lineOf(f.headerEnd).value + 1;
@@ -141,6 +162,7 @@ void Editor::syncToBuffer() {
     if (ext_) ext_->replaced(seen_);
   }
   matchesDirty_ = true;
+  if (rowsStale_) rebuildRows();
 }
 
 void Editor::applyChangesToLayout(const textbuf::Snapshot& before, std::span<const textbuf::Change> changes) {
@@ -174,7 +196,7 @@ void Editor::applyChangesToLayout(const textbuf::Snapshot& before, std::span<con
   counts.reserve(static_cast<size_t>(bNew - a + 1));
   for (int64_t l = a; l <= bNew; ++l) {
     const std::string text = seen_.lineText(LineIndex{l});
-    counts.push_back(rowsWrapCols_ > 0 ? wrapRowCount(text, options_.tabWidth, rowsWrapCols_) : 1);
+    counts.push_back(rowsWrapCols_ > 0 ? wrapRowCount(text, options_.tabWidth, rowsWrapCols_, lineGaps(l)) : 1);
   }
   rows_.splice(a, bOld - a + 1, counts);
 }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,9 @@ class Editor {
   float contentHeight() const;
   float viewportHeight() const { return viewH_; }
   float lineHeight() const { return lineH_; }
+  float charWidth() const { return charW_; }
+  // Measures these lines again after the extension changed their inline gaps (soft wrap only).
+  void relayoutLines(std::span<const int64_t> lines);
   void scrollLineIntoView(textbuf::LineIndex line, ScrollAlign align = ScrollAlign::Nearest);
   // Asks for keyboard focus on the next frame.
   void focus() { wantFocus_ = true; }
@@ -150,6 +154,9 @@ class Editor {
   RowSpan rowSpanAt(int64_t row, std::string* lineText) const;
   int64_t rowOfOffset(textbuf::ByteOffset at) const;
   int caretCellInRow(textbuf::ByteOffset at) const;
+  // The extension's inline gaps of a line, and those of one row of it (row-relative).
+  std::vector<InlineGap> lineGaps(int64_t line) const;
+  std::vector<InlineGap> gapsOfRow(const RowSpan& s, size_t lineSize) const;
   textbuf::ByteOffset offsetAtRowCell(int64_t row, int cell) const;
   textbuf::ByteOffset hitTest(float x, float y, bool snapBefore) const;
   void moveTo(textbuf::ByteOffset at, Extend extend, bool keepPreferred = false);
@@ -224,6 +231,7 @@ class Editor {
   RowMap rows_;
   int rowsWrapCols_ = 0;  // the wrap width rows_ was built for (0: no wrap)
   int rowsTabWidth_ = 4;
+  bool rowsStale_ = false;  // rows_ must be laid out again at the next sync
   std::vector<Fold> folds_;  // sorted by headerEnd, may nest
 
   float scrollX_ = 0, scrollY_ = 0;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "ui/editor/editor.h"
+#include "ui/editor/inline_gaps.h"
 #include "ui/editor/snapshot_lines.h"
 #include "ui/editor/text_input.h"
 #include "ui/editor/text_metrics.h"
@@ -221,8 +222,9 @@ void Editor::paint(ImDrawList* dl, float x0, float y0, float width, float height
     const int64_t line = pos.line;
     text = seen_.lineText(LineIndex{line});
     const ByteOffset ls = seen_.lineStart(LineIndex{line});
+    const std::vector<InlineGap> gaps = lineGaps(line);
     const std::vector<uint32_t> starts =
-        rowsWrapCols_ > 0 ? wrapLine(text, tab, rowsWrapCols_) : std::vector<uint32_t>{0};
+        rowsWrapCols_ > 0 ? wrapLine(text, tab, rowsWrapCols_, gaps) : std::vector<uint32_t>{0};
     const bool isCaretLine = line == caretLine.value;
     const auto folded = foldAtHeader(line);
     bool nonAscii = false;
@@ -233,9 +235,10 @@ void Editor::paint(ImDrawList* dl, float x0, float y0, float width, float height
       const bool lastRow = sub + 1 == starts.size();
       const float top = y;
       const float bot = y + lineH_;
+      const std::vector<InlineGap> rg = gaps.empty() ? std::vector<InlineGap>{} : rowGaps(gaps, rb, re, lastRow);
       auto cellX = [&](size_t byteInLine) {
-        return textLeft - scrollX_ +
-               static_cast<float>(columnOf(rowText, std::min(byteInLine, re) - rb, tab)) * charW_;
+        const size_t b = std::clamp(byteInLine, rb, re) - rb;
+        return textLeft - scrollX_ + static_cast<float>(cellOf(rowText, b, tab, rg, GapSide::Before)) * charW_;
       };
       auto spanRect = [&](size_t b, size_t e, uint32_t col, bool extendEol) {
         if (e < rb || b > re) return;
@@ -299,12 +302,16 @@ void Editor::paint(ImDrawList* dl, float x0, float y0, float width, float height
       }
 
       // Glyphs: each character in its cells, so wide characters and tabs line up in columns.
+      // Tab stops count text columns only; inline gaps shift what follows them.
       int col = 0;
+      int shift = 0;
+      size_t nextGap = 0;
       const float baseY = top + glyphPad;
       for (size_t i = 0; i < rowText.size();) {
+        for (; nextGap < rg.size() && rg[nextGap].byte <= i; ++nextGap) shift += rg[nextGap].cells;
         const Utf8Char c = decodeAt(rowText, i);
         const int w = cellsAt(c, col, tab);
-        const float x = textLeft - scrollX_ + static_cast<float>(col) * charW_;
+        const float x = textLeft - scrollX_ + static_cast<float>(col + shift) * charW_;
         if (x > textRight) break;
         if (x + static_cast<float>(w) * charW_ >= textLeft && !(c.valid && (c.cp == ' ' || c.cp == '\t'))) {
           if (c.cp >= 0x80) nonAscii = true;
@@ -324,11 +331,12 @@ void Editor::paint(ImDrawList* dl, float x0, float y0, float width, float height
         col += w;
         i += c.len;
       }
-      maxCellsSeen_ = std::max(maxCellsSeen_, col);
+      for (; nextGap < rg.size(); ++nextGap) shift += rg[nextGap].cells;
+      maxCellsSeen_ = std::max(maxCellsSeen_, col + shift);
 
       // The folded badge after the header's text.
       if (folded && lastRow) {
-        const float bx = textLeft - scrollX_ + static_cast<float>(col + 1) * charW_;
+        const float bx = textLeft - scrollX_ + static_cast<float>(col + shift + 1) * charW_;
         const ImVec2 a(bx, top + 2), b(bx + charW_ * 3, bot - 2);
         dl->AddRectFilled(a, b, colors_.foldedBadge, 3.0f);
         font->RenderChar(dl, fontSize_, ImVec2(bx + charW_ * 0.0f, baseY - 2), colors_.foldedBadgeText, '.');

@@ -1,6 +1,7 @@
 // EditorExtension: the hook points at which the editor view lets the language layer take part in a
 // frame: keys before the editor's own handling, typed text, text changes (for the line-state cache),
-// painting under and over each row and in the gutter, glyph colours, gutter clicks and overlays
+// cells left inside lines for inlay hints, painting under and over each row and in the gutter,
+// glyph colours, gutter clicks and overlays
 // drawn after the text (completion list, hover card). UI thread only. The Editor calls it; the
 // language layer (language_layer.h) implements it; an editor without one behaves as before.
 #pragma once
@@ -8,8 +9,10 @@
 #include <functional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "ui/editor/editor_types.h"
+#include "ui/editor/inline_gaps.h"
 #include "ui/editor/model/edit.h"
 #include "ui/editor/model/snapshot.h"
 
@@ -29,6 +32,7 @@ struct RowGeometry {
   bool lastRow = true;
   float top = 0, bottom = 0;
   float left = 0, right = 0;  // the text area
+  // The x of a byte of the line on this row: before any inline gap standing at that byte.
   std::function<float(size_t byteInLine)> xOf;
 };
 
@@ -44,6 +48,11 @@ class EditorExtension {
                        std::span<const textbuf::Change> /*changes*/) {}
   // The text changed in several steps at once (or was replaced); positions cannot be followed.
   virtual void replaced(const textbuf::Snapshot& /*after*/) {}
+  // Cells to leave inside a line for text that is not part of it (inlay hints), sorted by byte.
+  // Asked for while drawing and for every hit test, so it must be cheap.
+  virtual void inlineGaps(int64_t /*line*/, std::vector<InlineGap>& /*out*/) {}
+  // The lines that have inline gaps, in any order (for laying out every line at once).
+  virtual void linesWithGaps(std::vector<int64_t>& /*out*/) {}
   virtual void beginPaint(Editor&) {}
   virtual void paintRowUnder(Editor&, ImDrawList*, const RowGeometry&) {}
   // The colour of the glyph at a byte of a line (ImGui packed); `fallback` is the text colour.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ui/editor/editor.h"
+#include "ui/editor/inline_gaps.h"
 #include "ui/editor/text_metrics.h"
 #include "ui/editor/words.h"
 #include "ui/editor/wrap.h"
@@ -12,28 +13,22 @@ namespace ui::editor {
 using textbuf::ByteOffset;
 using textbuf::LineIndex;
 
-namespace {
-
-// The boundary in row text nearest to a fractional cell (or the one before it with snapBefore).
-size_t byteAtCell(std::string_view row, float cell, int tabWidth, bool snapBefore) {
-  int col = 0;
-  for (size_t i = 0; i < row.size();) {
-    const Utf8Char c = decodeAt(row, i);
-    const int w = cellsAt(c, col, tabWidth);
-    const float edge = snapBefore ? static_cast<float>(col + w) : static_cast<float>(col) + w * 0.5f;
-    if (cell < edge) return i;
-    col += w;
-    i += c.len;
-  }
-  return row.size();
+std::vector<InlineGap> Editor::lineGaps(int64_t line) const {
+  std::vector<InlineGap> gaps;
+  if (ext_) ext_->inlineGaps(line, gaps);
+  return gaps;
 }
 
-}  // namespace
+std::vector<InlineGap> Editor::gapsOfRow(const RowSpan& s, size_t lineSize) const {
+  const std::vector<InlineGap> gaps = lineGaps(s.line);
+  if (gaps.empty()) return gaps;
+  return rowGaps(gaps, s.begin, s.end, s.end == lineSize);
+}
 
 Editor::RowSpan Editor::rowSpanOf(int64_t line, const std::string& text, size_t byteInLine) const {
   RowSpan s{line, 0, 0, text.size()};
   if (rowsWrapCols_ <= 0) return s;
-  const auto starts = wrapLine(text, options_.tabWidth, rowsWrapCols_);
+  const auto starts = wrapLine(text, options_.tabWidth, rowsWrapCols_, lineGaps(line));
   for (size_t k = starts.size(); k-- > 0;) {
     if (starts[k] <= byteInLine) {
       s.sub = static_cast<uint32_t>(k);
@@ -50,7 +45,7 @@ Editor::RowSpan Editor::rowSpanAt(int64_t row, std::string* lineText) const {
   *lineText = seen_.lineText(LineIndex{p.line});
   RowSpan s{p.line, 0, 0, lineText->size()};
   if (rowsWrapCols_ <= 0) return s;
-  const auto starts = wrapLine(*lineText, options_.tabWidth, rowsWrapCols_);
+  const auto starts = wrapLine(*lineText, options_.tabWidth, rowsWrapCols_, lineGaps(p.line));
   const size_t k = std::min<size_t>(p.sub, starts.size() - 1);
   s.sub = static_cast<uint32_t>(k);
   s.begin = starts[k];
@@ -73,14 +68,16 @@ int Editor::caretCellInRow(ByteOffset at) const {
   const std::string text = seen_.lineText(line);
   const size_t inLine = static_cast<size_t>(at - seen_.lineStart(line));
   const RowSpan s = rowSpanOf(line.value, text, inLine);
-  return columnOf(std::string_view(text).substr(s.begin, s.end - s.begin), inLine - s.begin, options_.tabWidth);
+  return cellOf(std::string_view(text).substr(s.begin, s.end - s.begin), inLine - s.begin, options_.tabWidth,
+                gapsOfRow(s, text.size()), GapSide::Before);
 }
 
 ByteOffset Editor::offsetAtRowCell(int64_t row, int cell) const {
   std::string text;
   const RowSpan s = rowSpanAt(row, &text);
   const std::string_view rowText = std::string_view(text).substr(s.begin, s.end - s.begin);
-  size_t b = byteAtColumn(rowText, cell, options_.tabWidth, ColumnSnap::Nearest);
+  size_t b = byteAtCell(rowText, static_cast<float>(cell), options_.tabWidth, gapsOfRow(s, text.size()),
+                        CellSnap::Nearest);
   // The end of a wrapped row is the start of the next one; stay on this row.
   if (s.end < text.size() && b == rowText.size() && b > 0) b = prevCharBoundary(rowText, b);
   return seen_.lineStart(LineIndex{s.line}) + static_cast<int64_t>(s.begin + b);
@@ -95,7 +92,8 @@ ByteOffset Editor::hitTest(float x, float y, bool snapBefore) const {
   std::string text;
   const RowSpan s = rowSpanAt(row, &text);
   const std::string_view rowText = std::string_view(text).substr(s.begin, s.end - s.begin);
-  size_t b = byteAtCell(rowText, (x + scrollX_) / charW_, options_.tabWidth, snapBefore);
+  size_t b = byteAtCell(rowText, (x + scrollX_) / charW_, options_.tabWidth, gapsOfRow(s, text.size()),
+                        snapBefore ? CellSnap::Character : CellSnap::Nearest);
   if (s.end < text.size() && b == rowText.size() && b > 0) b = prevCharBoundary(rowText, b);
   return seen_.lineStart(LineIndex{s.line}) + static_cast<int64_t>(s.begin + b);
 }

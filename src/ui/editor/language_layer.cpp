@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "ui/editor/editor.h"
+#include "ui/editor/text_metrics.h"
 #include "ui/loop.h"
 #include "ui/probe.h"
 
@@ -34,6 +35,25 @@ class SnapshotLineProvider : public syntax::LineProvider {
   const textbuf::Snapshot& snap_;
   mutable std::string scratch_;
 };
+
+// An inlay label as one short line: control characters (newlines, tabs) become spaces and labels
+// longer than kInlayMaxChars characters end in an ellipsis, so a server cannot push the text away.
+constexpr size_t kInlayMaxChars = 60;
+std::string oneLineLabel(std::string_view text) {
+  std::string out;
+  size_t chars = 0;
+  for (size_t i = 0; i < text.size(); ++chars) {
+    const Utf8Char c = decodeAt(text, i);
+    if (chars == kInlayMaxChars) {
+      out += "\u2026";
+      break;
+    }
+    if (!c.valid || c.cp < 0x20 || c.cp == 0x7F) out += c.valid ? ' ' : '?';
+    else out.append(text.substr(i, c.len));
+    i += c.len;
+  }
+  return out;
+}
 
 bool isWordByte(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -128,8 +148,64 @@ std::vector<DiagnosticEntry> LanguageLayer::diagnosticsAt(ByteOffset offset) {
 }
 
 void LanguageLayer::setInlays(std::vector<InlayHint> inlays, textbuf::Version version) {
+  for (InlayHint& h : inlays) h.text = oneLineLabel(h.text);
+  std::stable_sort(inlays.begin(), inlays.end(), [](const InlayHint& a, const InlayHint& b) { return a.at < b.at; });
+  // The lines that held hints and those that will: their soft-wrapped rows change.
+  std::vector<int64_t> lines;
+  linesWithGaps(lines);
   inlays_ = std::move(inlays);
   inlayVersion_ = version;
+  linesWithGaps(lines);
+  editor_.relayoutLines(lines);
+}
+
+void LanguageLayer::linesWithGaps(std::vector<int64_t>& out) {
+  moveInlays();
+  const textbuf::Snapshot& s = editor_.buffer().current();
+  for (const InlayHint& h : inlays_) {
+    const int64_t line = s.lineOf(h.at).value;
+    if (out.empty() || out.back() != line) out.push_back(line);
+  }
+}
+
+void LanguageLayer::moveInlays() {
+  const textbuf::Buffer& b = editor_.buffer();
+  if (inlayVersion_ == b.version() || inlays_.empty()) return;
+  // Hints whose place cannot be followed (an unknown version, or text replaced wholesale) are dropped.
+  std::vector<InlayHint> kept;
+  for (InlayHint& h : inlays_) {
+    const auto m = b.mapOffset(h.at, inlayVersion_, textbuf::Bias::Before);
+    if (m.ok()) kept.push_back({m.offset, std::move(h.text)});
+  }
+  // Mapping keeps the order, apart from hints that an edit pushed onto one offset.
+  std::stable_sort(kept.begin(), kept.end(), [](const InlayHint& a, const InlayHint& c) { return a.at < c.at; });
+  inlays_ = std::move(kept);
+  inlayVersion_ = b.version();
+}
+
+int LanguageLayer::inlayCells(const InlayHint& h) {
+  // The hint's characters in the smaller font, plus a cell of padding around the chip.
+  return lineCells(h.text, 4) + 1;
+}
+
+std::span<const InlayHint> LanguageLayer::inlaysOnLine(int64_t line) {
+  moveInlays();
+  if (inlays_.empty()) return {};
+  const textbuf::Snapshot& s = editor_.buffer().current();
+  if (line < 0 || line >= s.lineCount()) return {};
+  const ByteOffset from = s.lineStart(textbuf::LineIndex{line}), to = s.lineEnd(textbuf::LineIndex{line});
+  const auto less = [](const InlayHint& h, ByteOffset at) { return h.at < at; };
+  const auto a = std::lower_bound(inlays_.begin(), inlays_.end(), from, less);
+  const auto b = std::upper_bound(inlays_.begin(), inlays_.end(), to,
+                                  [](ByteOffset at, const InlayHint& h) { return at < h.at; });
+  return {a, b};
+}
+
+void LanguageLayer::inlineGaps(int64_t line, std::vector<InlineGap>& out) {
+  const std::span<const InlayHint> hints = inlaysOnLine(line);
+  if (hints.empty()) return;
+  const int64_t ls = editor_.buffer().current().lineStart(textbuf::LineIndex{line}).value;
+  for (const InlayHint& h : hints) out.push_back({static_cast<size_t>(h.at.value - ls), inlayCells(h)});
 }
 
 // ---- completion, snippets, hover ----
@@ -274,15 +350,7 @@ void LanguageLayer::beginPaint(Editor&) {
   const textbuf::Buffer& b = editor_.buffer();
   if (cache_.version() != b.version()) cache_.reset(b.version());
   moveDiagnostics();
-  if (inlayVersion_ != b.version() && !inlays_.empty()) {
-    std::vector<InlayHint> kept;
-    for (InlayHint& h : inlays_) {
-      const auto m = b.mapOffset(h.at, inlayVersion_, textbuf::Bias::Before);
-      if (m.ok()) kept.push_back({m.offset, std::move(h.text)});
-    }
-    inlays_ = std::move(kept);
-    inlayVersion_ = b.version();
-  }
+  moveInlays();
   const Selection sel = editor_.selection();
   session_.follow(b, sel);
   if (popup_.isOpen()) {
@@ -352,22 +420,21 @@ void LanguageLayer::paintRowOver(Editor& ed, ImDrawList* dl, const RowGeometry& 
     record("diagnostic:" + std::to_string(d->range.start), "diagnostic", d->message, ImVec2(xa, g.top),
            ImVec2(xb, g.bottom), col);
   }
-  // Inlay hints: muted chips after the line's text, in offset order.
-  if (g.lastRow && !inlays_.empty()) {
-    ImFont* font = ImGui::GetFont();
-    const float fs = ImGui::GetFontSize() * 0.9f;
-    float x = g.xOf(g.lineText.size()) + 12;
-    for (const InlayHint& h : inlays_) {
-      if (h.at.value < ls || h.at.value > ls + static_cast<int64_t>(g.lineText.size())) continue;
-      const ImVec2 size = font->CalcTextSizeA(fs, 1e9f, 0, h.text.c_str(), h.text.c_str() + h.text.size());
-      const ImVec2 a(x, g.top + 2), b(x + size.x + 8, g.bottom - 2);
-      const syntax::Color bg = theme_->hint.scaled(0.18f);
-      dl->AddRectFilled(a, b, bg.packed(), 4);
-      dl->AddText(font, fs, ImVec2(x + 4, g.top + (lineH - fs) * 0.5f), theme_->hint.packed(), h.text.c_str(),
-                  h.text.c_str() + h.text.size());
-      record("inlay:" + std::to_string(h.at.value), "inlay", h.text, a, b, theme_->hint.packed(), bg.packed());
-      x = b.x + 6;
-    }
+  // Inlay hints: muted chips in the cells the editor left for them before their offsets.
+  const float charW = ed.charWidth();
+  ImFont* font = ImGui::GetFont();
+  const float fs = ImGui::GetFontSize() * 0.9f;
+  for (const InlayHint& h : inlaysOnLine(g.line)) {
+    const auto at = static_cast<size_t>(h.at.value - ls);
+    if (at < g.rowBegin || at > g.rowEnd || (at == g.rowEnd && !g.lastRow)) continue;
+    const float x = g.xOf(at);
+    const ImVec2 a(x + charW * 0.2f, g.top + 2), b(x + static_cast<float>(inlayCells(h)) * charW - charW * 0.2f, g.bottom - 2);
+    const ImVec2 size = font->CalcTextSizeA(fs, 1e9f, 0, h.text.c_str(), h.text.c_str() + h.text.size());
+    const syntax::Color bg = theme_->hint.scaled(0.18f);
+    dl->AddRectFilled(a, b, bg.packed(), 4);
+    dl->AddText(font, fs, ImVec2(std::floor((a.x + b.x - size.x) * 0.5f), g.top + (lineH - fs) * 0.5f),
+                theme_->hint.packed(), h.text.c_str(), h.text.c_str() + h.text.size());
+    record("inlay:" + std::to_string(h.at.value), "inlay", h.text, a, b, theme_->hint.packed(), bg.packed());
   }
 }
 

@@ -1,9 +1,10 @@
 // LanguageLayer: everything the code editor shows and does for a language, attached to one Editor as
 // its extension: syntax colouring by the file's language through a line-state cache and a code
 // theme; diagnostics (moved through the buffer's change log) drawn as wavy underlines with their
-// message on hover; inlay hints drawn as muted chips after their line's text (so offsets, the caret
-// and hit testing are untouched); gutter marks and gutter clicks by line; line backgrounds; the
-// completion popup, snippet sessions, hover cards and the definition and context-menu hooks.
+// message on hover; inlay hints drawn as muted chips inside the text at their offsets (cells the
+// editor leaves for them, so no offset changes); gutter marks and gutter clicks by line; line
+// backgrounds; the completion popup, snippet sessions, hover cards and the definition and
+// context-menu hooks.
 // UI thread only. The app makes one per document editor and answers its hooks.
 #pragma once
 #include <functional>
@@ -89,6 +90,7 @@ class LanguageLayer final : public EditorExtension {
   void setDiagnostics(std::vector<DiagnosticEntry> diagnostics, textbuf::Version version);
   size_t diagnosticCount();
   std::vector<DiagnosticEntry> diagnosticsAt(textbuf::ByteOffset offset);
+  // A hint's text is shown on one line: control characters become spaces and long labels are cut.
   void setInlays(std::vector<InlayHint> inlays, textbuf::Version version);
   size_t inlayCount() const { return inlays_.size(); }
   void setGutterMarks(std::vector<GutterMark> marks) { marks_ = std::move(marks); }
@@ -115,6 +117,8 @@ class LanguageLayer final : public EditorExtension {
   void changed(const textbuf::Snapshot& before, const textbuf::Snapshot& after,
                std::span<const textbuf::Change> changes) override;
   void replaced(const textbuf::Snapshot& after) override;
+  void inlineGaps(int64_t line, std::vector<InlineGap>& out) override;
+  void linesWithGaps(std::vector<int64_t>& out) override;
   void beginPaint(Editor&) override;
   void paintRowUnder(Editor&, ImDrawList*, const RowGeometry&) override;
   uint32_t glyphColor(int64_t line, size_t byte, uint32_t fallback) override;
@@ -146,6 +150,9 @@ class LanguageLayer final : public EditorExtension {
   void mouse(Editor&);
   void drawHover(Editor&);
   void moveDiagnostics();
+  void moveInlays();
+  std::span<const InlayHint> inlaysOnLine(int64_t line);
+  static int inlayCells(const InlayHint& h);
 
   Editor& editor_;
   const syntax::Language* language_;
@@ -153,7 +160,7 @@ class LanguageLayer final : public EditorExtension {
   LanguageHooks hooks_;
   syntax::LineStateCache cache_;
   syntax::DiagnosticStore diagnostics_;
-  std::vector<InlayHint> inlays_;
+  std::vector<InlayHint> inlays_;  // sorted by offset
   textbuf::Version inlayVersion_ = 0;
   std::vector<GutterMark> marks_;
   std::vector<LineBackground> backgrounds_;

@@ -167,8 +167,38 @@ TEST(LanguageLayer, ColoursAndDecorations) {
   ASSERT_NE(ui::probe::findRole("inlay", "int"), nullptr);
   ASSERT_NE(ui::probe::findId("gutter-mark:1"), nullptr);
   ASSERT_NE(ui::probe::findId("line-bg:0"), nullptr);
-  // The inlay sits after the text: the caret at the end of line 0 is where it was without it.
-  EXPECT_GT(ui::probe::findRole("inlay", "int")->rect.x, diag->rect.x);
+  // The inlay sits inside the text at its offset: after "x", before " := undefined", which moves
+  // right by the chip's four cells while the offsets stay as they were.
+  const auto chip = ui::probe::findRole("inlay", "int")->rect;  // copies: the probe's items last one frame
+  const auto word = diag->rect;
+  const float charW = h.ed.charWidth();
+  ASSERT_NE(ui::probe::findId("line:1:0"), nullptr);
+  const float rowX = ui::probe::findId("line:1:0")->rect.x;
+  EXPECT_GT(chip.x, rowX + charW * 0.9f);
+  EXPECT_LT(chip.x + chip.w, word.x);
+  EXPECT_NEAR(word.x - rowX, charW * (5 + 4), 1.0f);
+  // A click on the "u" of "undefined" lands on its offset; one on the chip on the hint's offset.
+  h.host.click(word.x + charW * 0.3f, word.y + 4);
+  h.host.frame();
+  EXPECT_EQ(h.ed.caret().value, 31);
+  h.host.advance(std::chrono::milliseconds(1000));  // not a double click
+  h.host.click(chip.x + chip.w * 0.5f, chip.y + 4);
+  h.host.frame();
+  EXPECT_EQ(h.ed.caret().value, 27);
+  // The caret at the hint's offset is drawn before the chip, one offset on after it.
+  EXPECT_LE(ui::probe::findId("caret")->rect.x, chip.x);
+  h.host.press("Right");
+  h.host.frame();
+  EXPECT_GE(ui::probe::findId("caret")->rect.x, chip.x + chip.w);
+  // Up and Down keep the drawn column: cell 6 of line 0 ("func m|ain") is before the ":" of line 1
+  // ("x", the chip in cells 1-4, the blank in cell 5).
+  h.ed.setCaret(ByteOffset{6});
+  h.host.press("Down");
+  h.host.frame();
+  EXPECT_EQ(h.ed.caret().value, 26 + 2);
+  h.host.press("Up");
+  h.host.frame();
+  EXPECT_EQ(h.ed.caret().value, 6);
   // A gutter click is reported by line.
   const auto* mark = ui::probe::findId("gutter-mark:1");
   h.host.click(mark->rect.x + 2, mark->rect.y + 2);
@@ -216,6 +246,33 @@ TEST(LanguageLayer, HoverCardAfterRestShowsDiagnosticAndText) {
   h.host.frame();
   h.host.frame();
   EXPECT_FALSE(layer.hoverOpen());
+}
+
+TEST(LanguageLayer, InlayWidensItsSoftWrappedLine) {
+  Harness h("|x := 1\ny\n", 300, 300);
+  auto o = h.ed.options();
+  o.softWrap = ui::editor::SoftWrap::On;
+  h.ed.setOptions(o);
+  LanguageLayer layer(h.ed);
+  h.host.frame();
+  const float oneRow = h.ed.contentHeight();
+  // A label wider than the row pushes the text after it onto a second row of its line.
+  layer.setInlays({{ByteOffset{1}, std::string(60, 'T')}}, h.ed.buffer().version());
+  h.host.frame();
+  const auto* second = ui::probe::findId("line:0:1");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->text, ":= 1");
+  EXPECT_NEAR(h.ed.contentHeight(), oneRow + h.ed.lineHeight(), 0.5f);
+  // Typing on the line keeps its rows in step with the hint; clearing the hints restores one row.
+  h.ed.setCaret(ByteOffset{6});
+  h.run("'0'");
+  h.host.frame();
+  ASSERT_NE(ui::probe::findId("line:0:1"), nullptr);
+  EXPECT_EQ(ui::probe::findId("line:0:1")->text, ":= 10");
+  layer.setInlays({}, h.ed.buffer().version());
+  h.host.frame();
+  EXPECT_EQ(ui::probe::findId("line:0:1"), nullptr);
+  EXPECT_NEAR(h.ed.contentHeight(), oneRow, 0.5f);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The editor's pure helpers: columns, word jumps, soft wrap, row map, fold ranges, search and
+// The editor's pure helpers: columns, inline gaps, word jumps, soft wrap, row map, fold ranges, search and
 // replacement templates, comment edits.
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include "ui/editor/comments.h"
 #include "ui/editor/find.h"
 #include "ui/editor/folding.h"
+#include "ui/editor/inline_gaps.h"
 #include "ui/editor/row_map.h"
 #include "ui/editor/text_metrics.h"
 #include "ui/editor/words.h"
@@ -53,6 +54,49 @@ TEST(TextMetrics, ColumnsOfTabsWideAndInvalidBytes) {
   EXPECT_EQ(countChars(s), 4u);
 }
 
+TEST(InlineGaps, CellsAndHitTestsAroundGaps) {
+  // "a\tb中c" with a gap of 3 cells before the tab and one of 2 at the end:
+  // a | gap(1..3) | tab (text column 1 to 4, drawn 4..6) | b 7 | 中 8..9 | c 10 | gap 11..12
+  const std::string row = "a\tb\xE4\xB8\xAD" "c";
+  const std::vector<InlineGap> gaps = {{1, 3}, {row.size(), 2}};
+  struct CellCase {
+    size_t byte;
+    int before, after;
+  };
+  const CellCase cells[] = {{0, 0, 0}, {1, 1, 4}, {2, 7, 7}, {3, 8, 8}, {6, 10, 10}, {7, 11, 13}};
+  for (const auto& c : cells) {
+    EXPECT_EQ(cellOf(row, c.byte, 4, gaps, GapSide::Before), c.before) << c.byte;
+    EXPECT_EQ(cellOf(row, c.byte, 4, gaps, GapSide::After), c.after) << c.byte;
+  }
+  EXPECT_EQ(rowCells(row, 4, gaps), 13);
+  struct HitCase {
+    float cell;
+    size_t nearest, character;
+  };
+  const HitCase hits[] = {
+      {0.2f, 0, 0}, {0.7f, 1, 0},   // inside "a"
+      {1.0f, 1, 1}, {3.9f, 1, 1},   // inside the gap: its offset from either side
+      {4.5f, 1, 1}, {5.5f, 2, 1},   // the tab drawn after the gap
+      {8.9f, 3, 3}, {9.1f, 6, 3},   // the wide character
+      {11.5f, 7, 7}, {40, 7, 7},    // the trailing gap and past the end
+  };
+  for (const auto& h : hits) {
+    EXPECT_EQ(byteAtCell(row, h.cell, 4, gaps, CellSnap::Nearest), h.nearest) << h.cell;
+    EXPECT_EQ(byteAtCell(row, h.cell, 4, gaps, CellSnap::Character), h.character) << h.cell;
+  }
+  // Without gaps the hit test agrees with the column helper.
+  for (int col = 0; col < 12; ++col)
+    EXPECT_EQ(byteAtCell(row, static_cast<float>(col), 4, {}, CellSnap::Nearest),
+              byteAtColumn(row, col, 4, ColumnSnap::Nearest)) << col;
+  // A gap at a wrap point starts the next row; the last row keeps the one at its end.
+  const std::vector<InlineGap> line = {{0, 1}, {4, 2}, {8, 3}};
+  EXPECT_EQ(rowGaps(line, 0, 4, false).size(), 1u);
+  const auto second = rowGaps(line, 4, 8, true);
+  ASSERT_EQ(second.size(), 2u);
+  EXPECT_EQ(second[0].byte, 0u);
+  EXPECT_EQ(second[1].byte, 4u);
+}
+
 TEST(Words, JumpsAndRuns) {
   struct Case {
     std::string line;
@@ -94,6 +138,24 @@ TEST(Wrap, BreaksAfterBlanksOrInsideLongWords) {
   for (const auto& c : cases) {
     EXPECT_EQ(wrapLine(c.line, 4, c.cols), c.starts) << c.line << " / " << c.cols;
     EXPECT_EQ(wrapRowCount(c.line, 4, c.cols), c.starts.size()) << c.line;
+  }
+  // Inline gaps take cells in the row of the character after them.
+  struct GapCase {
+    std::string line;
+    std::vector<InlineGap> gaps;
+    int cols;
+    std::vector<uint32_t> starts;
+  };
+  const GapCase gapCases[] = {
+      {"ab cd", {{2, 4}}, 10, {0}},               // 9 cells fit
+      {"ab cd", {{2, 6}}, 10, {0, 3}},            // 11 do not: "cd" moves on
+      {"abcdefgh", {{4, 2}}, 6, {0, 4}},          // the gap starts the next row with "efgh"
+      {"aaaa bb", {{7, 5}}, 8, {0}},              // a gap at the end hangs
+      {"aaa bbb ccc", {{5, 2}, {9, 2}}, 8, {0, 4, 8}},  // each gap pushes its word to the next row
+  };
+  for (const auto& c : gapCases) {
+    EXPECT_EQ(wrapLine(c.line, 4, c.cols, c.gaps), c.starts) << c.line << " / " << c.cols;
+    EXPECT_EQ(wrapRowCount(c.line, 4, c.cols, c.gaps), c.starts.size()) << c.line;
   }
 }
 
