@@ -73,6 +73,28 @@ TEST(Undo, PasteAndCommandEditsAreStepsOfTheirOwn) {
   EXPECT_EQ(undoAll(buf), (std::vector<std::string>{"abcdef", "abcd", "ab", ""}));
 }
 
+TEST(Undo, JoinedEditsUndoWithTheTypedWordTheyFollow) {
+  // Mirrored text on both sides of the typed word, as a snippet's mirrored field places it.
+  Buffer buf("[] = []");
+  const auto typeAt = [&](int64_t at, char c) { buf.insert(ByteOffset{at}, std::string_view(&c, 1), EditOrigin::Typing); };
+  typeAt(1, 'x');
+  const std::vector<Edit> m1 = {{ByteOffset{0}, ByteOffset{0}, "<"}, {ByteOffset{6}, ByteOffset{7}, "[x"}};
+  ASSERT_TRUE(buf.applyJoined(m1).ok());
+  EXPECT_EQ(buf.text(), "<[x] = [x]");
+  typeAt(3, 'y');  // continues the word although a joined change moved it
+  const std::vector<Edit> m2 = {{ByteOffset{9}, ByteOffset{10}, "xy"}};
+  ASSERT_TRUE(buf.applyJoined(m2).ok());
+  EXPECT_EQ(buf.text(), "<[xy] = [xy]");
+  EXPECT_EQ(undoAll(buf), (std::vector<std::string>{"[] = []"}));
+  EXPECT_TRUE(buf.redo());
+  EXPECT_EQ(buf.text(), "<[xy] = [xy]");
+  // With nothing to join, the edits are a step of their own.
+  Buffer fresh("ab");
+  const std::vector<Edit> e = {{ByteOffset{0}, ByteOffset{0}, "z"}};
+  ASSERT_TRUE(fresh.applyJoined(e).ok());
+  EXPECT_EQ(undoAll(fresh), (std::vector<std::string>{"ab"}));
+}
+
 TEST(Undo, ThousandRangeTransactionIsOneStep) {
   std::string text;
   for (int i = 0; i < 1000; ++i) text += "name" + std::to_string(i) + " = value;\n";

@@ -296,6 +296,7 @@ KeyResult LanguageLayer::key(Editor&, const KeyChord& c) {
   }
   if (session_.active() && !ctrl) {
     if (c.key == SDL_SCANCODE_TAB) {
+      session_.follow(editor_.buffer(), editor_.selection());  // text typed earlier in this frame
       if (auto sel = session_.move(editor_.buffer(), shift ? SnippetSession::Step::Previous : SnippetSession::Step::Next))
         editor_.setSelection(*sel);
       return KeyResult::Handled;
@@ -549,6 +550,8 @@ void LanguageLayer::drawHover(Editor& ed) {
 
 void LanguageLayer::endPaint(Editor& ed, ImDrawList*) {
   mouse(ed);
+  // Mirrored snippet places follow what was typed this frame; the editor shows them next frame.
+  if (session_.mirror(editor_.buffer())) ui::requestFrame();
   if (popup_.isOpen()) {
     // Below the caret's row.
     const ByteOffset caret = ed.caret();

@@ -58,15 +58,19 @@ void SnippetSession::follow(const textbuf::Buffer& buffer, Selection sel) {
   if (!inside) active_ = false;
 }
 
-void SnippetSession::mirror(textbuf::Buffer& buffer) {
-  if (current_ >= stops_.size()) return;
+bool SnippetSession::mirror(textbuf::Buffer& buffer) {
+  if (!active_ || current_ >= stops_.size() || buffer.version() != version_) return false;
   Stop& s = stops_[current_];
-  if (s.ranges.size() < 2) return;
-  const std::string text = buffer.current().text(s.ranges[0].from, s.ranges[0].to);
+  if (s.ranges.size() < 2) return false;
+  const textbuf::Snapshot& now = buffer.current();
+  const std::string text = now.text(s.ranges[0].from, s.ranges[0].to);
   std::vector<textbuf::Edit> edits;
-  for (size_t k = 1; k < s.ranges.size(); ++k) edits.push_back({s.ranges[k].from, s.ranges[k].to, text});
+  for (size_t k = 1; k < s.ranges.size(); ++k) {
+    if (now.text(s.ranges[k].from, s.ranges[k].to) != text) edits.push_back({s.ranges[k].from, s.ranges[k].to, text});
+  }
+  if (edits.empty()) return false;
   const textbuf::Version before = buffer.version();
-  if (!buffer.apply(edits).ok() || buffer.version() == before) return;
+  if (!buffer.applyJoined(edits).ok() || buffer.version() == before) return false;
   for (Stop& st : stops_) {
     for (Range& r : st.ranges) {
       const auto m = buffer.mapRange(r.from, r.to, before);
@@ -76,6 +80,7 @@ void SnippetSession::mirror(textbuf::Buffer& buffer) {
   // The mirrors now hold the text exactly (mapRange keeps inserted text outside a range's edges).
   for (size_t k = 1; k < s.ranges.size(); ++k) s.ranges[k].to = s.ranges[k].from + static_cast<int64_t>(text.size());
   version_ = buffer.version();
+  return true;
 }
 
 std::optional<Selection> SnippetSession::move(textbuf::Buffer& buffer, Step step) {

@@ -1,7 +1,7 @@
 // SnippetSession: the tab stops of a snippet inserted into the editor, followed through later edits.
-// Tab and Shift+Tab select the next and previous stop (a mirrored stop's other places take the text
-// of its first place when the caret leaves it); reaching the final stop, Escape, or an edit or caret
-// outside every stop ends the session. UI thread; owned by the language layer of one editor.
+// Tab and Shift+Tab select the next and previous stop; a mirrored stop's other places take the text
+// of its first place as it is typed (joined to the typed edit's undo step); reaching the final stop,
+// Escape, or an edit or caret outside every stop ends the session. UI thread; owned by the language layer of one editor.
 #pragma once
 #include <optional>
 #include <vector>
@@ -27,6 +27,9 @@ class SnippetSession {
   // buffer); nullopt when the session is not active. Reaching the final stop ends the session.
   std::optional<Selection> move(textbuf::Buffer& buffer, Step step);
   int currentIndex() const { return current_ < stops_.size() ? stops_[current_].index : -1; }
+  // Copies the current stop's text to its other places when they differ (after follow() saw the
+  // buffer's current version). Returns whether the buffer changed.
+  bool mirror(textbuf::Buffer& buffer);
 
  private:
   struct Range {
@@ -36,8 +39,6 @@ class SnippetSession {
     int index = 0;
     std::vector<Range> ranges;
   };
-  void mirror(textbuf::Buffer& buffer);
-
   std::vector<Stop> stops_;
   size_t current_ = 0;
   textbuf::Version version_ = 0;

@@ -110,11 +110,24 @@ TEST(LanguageLayer, SnippetTypingReplacesPlaceholderAndMirrors) {
   f.layer.insertSnippet(*parsed, ByteOffset{0}, ByteOffset{0});
   f.h.host.frame();
   EXPECT_EQ(f.h.marked(), "for ^i| := 0; i < n; i++ {}");
-  f.h.run("'k'");
+  // The mirrors follow as the word is typed, and one undo takes typing and mirrors back together.
+  f.h.run("'kk'");
   f.h.host.frame();
+  f.h.host.frame();
+  EXPECT_EQ(f.h.marked(), "for kk| := 0; kk < n; kk++ {}");
+  f.h.run("BackSpace");
+  f.h.host.frame();
+  f.h.host.frame();
+  EXPECT_EQ(f.h.marked(), "for k| := 0; k < n; k++ {}");
   f.h.run("Tab");
   f.h.host.frame();
   EXPECT_EQ(f.h.marked(), "for k := 0; k < n; k++ {|}");
+  f.h.run("Ctrl+Z");
+  f.h.host.frame();
+  EXPECT_EQ(f.h.ed.buffer().text(), "for kk := 0; kk < n; kk++ {}");
+  f.h.run("Ctrl+Z");  // the word typed over the placeholder was one step
+  f.h.host.frame();
+  EXPECT_EQ(f.h.ed.buffer().text(), "for i := 0; i < n; i++ {}");
   // Escape ends a session; clicking or typing elsewhere does too.
   f.layer.insertSnippet(*parsed, ByteOffset{0}, ByteOffset{0});
   f.h.host.frame();

@@ -135,6 +135,14 @@ void Buffer::insert(ByteOffset at, std::string_view text, EditOrigin origin) { r
 void Buffer::erase(ByteOffset from, ByteOffset to, EditOrigin origin) { replace(from, to, {}, origin); }
 
 util::Status Buffer::apply(std::span<const Edit> edits, EditOrigin origin) {
+  return applyEdits(edits, origin, Join::No);
+}
+
+util::Status Buffer::applyJoined(std::span<const Edit> edits) {
+  return applyEdits(edits, EditOrigin::Command, Join::WithLast);
+}
+
+util::Status Buffer::applyEdits(std::span<const Edit> edits, EditOrigin origin, Join join) {
   std::vector<Range> ranges;
   ranges.reserve(edits.size());
   for (const Edit& e : edits) ranges.push_back(ordered(current_, e.from, e.to));
@@ -177,6 +185,11 @@ util::Status Buffer::apply(std::span<const Edit> edits, EditOrigin origin) {
   if (!small) {
     step.before = current_.root();
     step.after = root;
+  }
+  if (join == Join::WithLast) {
+    show(std::move(root), step.changes);
+    history_.join(std::move(step), nowMs());
+    return {};
   }
   TypedKind kind = TypedKind::None;
   if (origin == EditOrigin::Typing && step.changes.size() == 1) kind = classifyTyped(step.changes[0].removed, typed->text);

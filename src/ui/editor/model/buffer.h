@@ -68,6 +68,9 @@ class Buffer {
   // same start keep their order (so insertions at one offset appear in the order given). Overlapping
   // ranges are refused with an error and nothing is changed.
   util::Status apply(std::span<const Edit> edits, EditOrigin origin = EditOrigin::Command);
+  // As apply(), for text derived from the edit just made (mirrored snippet fields): the changes join
+  // the last undo step, so one undo reverts both, and an open typing step stays open.
+  util::Status applyJoined(std::span<const Edit> edits);
   // Loads new file text: line ending detected again, not modified, undo history and change log cleared.
   void reset(std::string_view fileText);
   // Replaces the whole text (given with "\n") as one undo step; the buffer becomes modified. Only the
@@ -99,6 +102,8 @@ class Buffer {
 
  private:
   void commit(rope::NodeRef root, UndoStep step, TypedKind kind);
+  enum class Join { No, WithLast };
+  util::Status applyEdits(std::span<const Edit> edits, EditOrigin origin, Join join);
   void show(rope::NodeRef root, std::span<const Change> changes);
   Version nextVersion();
   int64_t nowMs() const;

@@ -38,6 +38,7 @@ TypedKind classifyTyped(int64_t removed, std::string_view inserted) {
 void UndoHistory::push(UndoStep step, TypedKind kind, int64_t nowMs) {
   bool typed = step.origin == EditOrigin::Typing && kind != TypedKind::None && step.changes.size() == 1 &&
                !step.byTree();
+  const Change first = step.changes.empty() ? Change{} : step.changes.front();
   bool merge = false;
   if (typed && open_ && applied_ == steps_.size() && applied_ > 0 && nowMs - lastTypedMs_ < options_.pauseMs) {
     const UndoStep& top = steps_.back();
@@ -47,7 +48,7 @@ void UndoHistory::push(UndoStep step, TypedKind kind, int64_t nowMs) {
                      (kind == TypedKind::WordInsert || kind == TypedKind::OtherInsert)) ||
                     (openKind_ == TypedKind::Delete && kind == TypedKind::Delete);
     merge = kindFits && !top.byTree() && top.changes.size() < kTextStepMaxChanges &&
-            continues(top.changes.back(), step.changes.front(), kind);
+            continues(lastTyped_, step.changes.front(), kind);
   }
   if (applied_ < steps_.size()) steps_.erase(steps_.begin() + static_cast<ptrdiff_t>(applied_), steps_.end());
   if (merge) {
@@ -63,6 +64,7 @@ void UndoHistory::push(UndoStep step, TypedKind kind, int64_t nowMs) {
   }
   applied_ = steps_.size();
   lastTypedMs_ = nowMs;
+  if (typed) lastTyped_ = first;
   // A word run stays open; a space or punctuation mark closes it, a line break is a step of its own.
   open_ = typed && (kind == TypedKind::WordInsert || kind == TypedKind::Delete);
   // Dropping the oldest step makes the state after it the new bottom of the history.
@@ -71,6 +73,26 @@ void UndoHistory::push(UndoStep step, TypedKind kind, int64_t nowMs) {
     steps_.pop_front();
     --applied_;
   }
+}
+
+void UndoHistory::join(UndoStep step, int64_t nowMs) {
+  const bool fits = applied_ == steps_.size() && applied_ > 0 && !steps_.back().byTree() && !step.byTree() &&
+                    steps_.back().changes.size() + step.changes.size() <= kTextStepMaxChanges;
+  if (!fits) {
+    step.origin = EditOrigin::Command;
+    push(std::move(step), TypedKind::None, nowMs);
+    return;
+  }
+  UndoStep& top = steps_.back();
+  for (size_t i = 0; i < step.changes.size(); ++i) {
+    const Change& c = step.changes[i];
+    // Joined changes never touch the typed text; those before it move it.
+    if (c.at <= lastTyped_.at) lastTyped_.at = lastTyped_.at + (c.inserted - c.removed);
+    top.changes.push_back(c);
+    top.removed.push_back(std::move(step.removed[i]));
+    top.inserted.push_back(std::move(step.inserted[i]));
+  }
+  top.id = nextId();
 }
 
 const UndoStep* UndoHistory::undo() {

@@ -48,6 +48,11 @@ class UndoHistory {
   // Records an applied step. A typed edit joins the open typing step when it continues it (adjacent,
   // same kind, no pause, no break); otherwise it starts a new one. Drops the redo steps.
   void push(UndoStep step, TypedKind kind, int64_t nowMs);
+  // Records a step that belongs with the last one (text derived from what was just typed, such as
+  // mirrored snippet fields): its changes join the last step, so one undo reverts both, and an open
+  // typing step stays open. When they cannot join (nothing to join, a step kept by trees, too many
+  // changes) it is pushed as a step of its own.
+  void join(UndoStep step, int64_t nowMs);
   // Closes the open typing step so that the next edit starts a new one (cursor jump, save, focus).
   void breakGroup() { open_ = false; }
 
@@ -68,6 +73,7 @@ class UndoHistory {
   size_t applied_ = 0;  // steps_[0, applied_) are applied
   bool open_ = false;   // the last step is a typing step that may grow
   TypedKind openKind_ = TypedKind::None;
+  Change lastTyped_;  // the open typing step's last typed change, moved past joined changes
   int64_t lastTypedMs_ = 0;
   uint64_t lastId_ = 0;
   uint64_t baseId_ = 0;
