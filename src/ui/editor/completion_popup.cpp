@@ -18,6 +18,10 @@ void CompletionPopup::open(textbuf::ByteOffset start, textbuf::Version version, 
   ranked_.clear();
 }
 
+bool CompletionPopup::covers(float x, float y) const {
+  return open_ && x >= rect_[0] && x < rect_[2] && y >= rect_[1] && y < rect_[3];
+}
+
 void CompletionPopup::close() {
   open_ = false;
   items_.clear();
@@ -98,6 +102,7 @@ std::optional<size_t> CompletionPopup::draw(ImDrawList* dl, float x, float y, fl
   const float display = ImGui::GetIO().DisplaySize.y;
   if (y + height > display && flipY - height > 0) y = flipY - height;
   const ImVec2 a(x, y), b(x + width, y + height);
+  rect_[0] = a.x, rect_[1] = a.y, rect_[2] = b.x, rect_[3] = b.y;
   dl->AddRectFilled(ImVec2(a.x, a.y + 4), ImVec2(b.x + 2, b.y + 6), IM_COL32(0, 0, 0, 51), 8);  // shadow
   dl->AddRectFilled(a, b, surface, 8);
   dl->AddRect(a, b, border, 8);
@@ -107,7 +112,12 @@ std::optional<size_t> CompletionPopup::draw(ImDrawList* dl, float x, float y, fl
     const float top = y + pad + static_cast<float>(r - scroll_) * rowH;
     const CompletionItem& it = shown(r);
     CompletionRowPaint p{dl, x + pad, top, x + width - pad, top + rowH, &it, &shownPositions(r), r == selected_};
-    if (p.selected) dl->AddRectFilled(ImVec2(p.x0, p.y0), ImVec2(p.x1, p.y1), (accent & 0x00FFFFFFu) | (46u << 24), 4);
+    const bool pointed = mouse.x >= p.x0 && mouse.x < p.x1 && mouse.y >= p.y0 && mouse.y < p.y1;
+    uint32_t fill = 0;
+    if (p.selected) fill = (accent & 0x00FFFFFFu) | (46u << 24);
+    else if (pointed) fill = (accent & 0x00FFFFFFu) | (20u << 24);
+    if (fill) dl->AddRectFilled(ImVec2(p.x0, p.y0), ImVec2(p.x1, p.y1), fill, 4);
+    if (pointed) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     if (rowRenderer_) {
       rowRenderer_(p);
     } else {
@@ -134,11 +144,10 @@ std::optional<size_t> CompletionPopup::draw(ImDrawList* dl, float x, float y, fl
       item.role = p.selected ? "completion-selected" : "completion-row";
       item.text = it.label;
       item.rect = {p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0};
+      item.bg = fill;
       probe::record(std::move(item));
     }
-    if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && mouse.x >= p.x0 && mouse.x < p.x1 && mouse.y >= p.y0 &&
-        mouse.y < p.y1)
-      clicked = r;
+    if (pointed && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) clicked = r;
   }
   if (doc) {
     const float dx = b.x + pad, dy = a.y;

@@ -1,7 +1,7 @@
 // CompletionPopup: the completion list of one editor: the items the app supplied for a start offset
 // and buffer version, filtered and ranked by the text typed since the start (prefix first, then
 // fuzzy), the selected row, and its drawing below the caret (rows and documentation through
-// renderers the app may replace). Keyboard focus stays in the editor, which routes Up/Down, Page
+// renderers the app may replace; the row under the pointer is lit, a click accepts it). Keyboard focus stays in the editor, which routes Up/Down, Page
 // Up/Down, Enter/Tab and Escape here. UI thread; owned by the language layer.
 #pragma once
 #include <cstdint>
@@ -71,6 +71,8 @@ class CompletionPopup {
   // display). Returns the index of a clicked row, if any.
   std::optional<size_t> draw(ImDrawList* dl, float x, float y, float flipY, float lineH, const syntax::CodeTheme& theme,
                              uint32_t surface, uint32_t border, uint32_t accent, uint32_t muted);
+  // Whether the list as last drawn covers the point (false while closed).
+  bool covers(float x, float y) const;
 
  private:
   bool open_ = false;
@@ -81,6 +83,7 @@ class CompletionPopup {
   std::string typed_ = "\x01";  // forces the first filter
   size_t selected_ = 0;
   size_t scroll_ = 0;
+  float rect_[4] = {0, 0, 0, 0};  // x0, y0, x1, y1 of the list as last drawn
   CompletionRowRenderer rowRenderer_;
   CompletionDocRenderer docRenderer_;
 };

@@ -125,7 +125,8 @@ void Editor::draw(std::string_view id, float width, float height) {
     ImGui::InvisibleButton("##text", ImVec2(std::max(1.0f, viewW_ + kTextPad), std::max(1.0f, viewH_)));
     handleMouse(textLeft, origin.y);
     handleScrollbars(origin.x, origin.y, size.x, size.y);
-    if (ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem)) {
+    if (ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) &&
+        !(ext_ && ext_->overlayAt(ImGui::GetIO().MousePos.x, ImGui::GetIO().MousePos.y))) {
       const ImGuiIO& io = ImGui::GetIO();
       if (io.KeyShift && io.MouseWheelH == 0 && io.MouseWheel != 0) {
         setScrollX(scrollX_ - io.MouseWheel * charW_ * 6);

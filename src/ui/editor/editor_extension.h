@@ -60,6 +60,12 @@ class EditorExtension {
   virtual void paintRowOver(Editor&, ImDrawList*, const RowGeometry&) {}
   virtual void paintGutter(Editor&, ImDrawList*, int64_t /*line*/, float /*x0*/, float /*top*/, float /*width*/,
                            float /*height*/) {}
+  // A single left click on the text at `at` (the character under the pointer), before the editor
+  // places the caret; Handled leaves the caret and selection as they are (Ctrl+click).
+  virtual KeyResult textClicked(Editor&, textbuf::ByteOffset /*at*/, Mod /*mods*/) { return KeyResult::Pass; }
+  // Whether an overlay of the extension (the completion list) covers this point: the editor leaves
+  // the pointer's clicks and wheel there to it.
+  virtual bool overlayAt(float /*x*/, float /*y*/) const { return false; }
   // A click in the gutter outside the fold marker; Handled keeps the editor from selecting the line.
   virtual KeyResult gutterClicked(Editor&, int64_t /*line*/) { return KeyResult::Pass; }
   // After the text, scroll bars included: overlays such as the completion list and hover cards.

@@ -21,15 +21,20 @@ namespace {
 
 bool isModifierKey(int k) { return k >= SDL_SCANCODE_LCTRL && k <= SDL_SCANCODE_RGUI; }
 
-}  // namespace
-
-void Editor::handleKeys() {
-  const ImGuiIO& io = ImGui::GetIO();
+Mod heldMods(const ImGuiIO& io) {
   Mod mods = Mod::None;
   if (io.KeyCtrl) mods = mods | Mod::Ctrl;
   if (io.KeyShift) mods = mods | Mod::Shift;
   if (io.KeyAlt) mods = mods | Mod::Alt;
   if (io.KeySuper) mods = mods | Mod::Super;
+  return mods;
+}
+
+}  // namespace
+
+void Editor::handleKeys() {
+  const ImGuiIO& io = ImGui::GetIO();
+  const Mod mods = heldMods(io);
   for (int k = 0; k < static_cast<int>(IM_ARRAYSIZE(io.KeysDown)); ++k) {
     if (isModifierKey(k) || !ImGui::IsKeyPressed(k, true)) continue;
     dispatchChord(KeyChord{static_cast<SDL_Scancode>(k), mods});
@@ -241,11 +246,15 @@ void Editor::handleMouse(float textLeft, float textTop) {
   const ImGuiIO& io = ImGui::GetIO();
   const float mx = io.MousePos.x - textLeft;
   const float my = io.MousePos.y - textTop;
-  const bool hovered = ImGui::IsItemHovered();
+  const bool overlay = ext_ && ext_->overlayAt(io.MousePos.x, io.MousePos.y);
+  const bool hovered = ImGui::IsItemHovered() && !overlay;
   if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_TextInput);
   if (hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
     ImGui::SetWindowFocus();
     const int clicks = std::clamp(ImGui::GetMouseClickedCount(ImGuiMouseButton_Left), 1, 3);
+    if (ext_ && clicks == 1) {
+      if (ext_->textClicked(*this, hitTest(mx, my, true), heldMods(io)) == KeyResult::Handled) return;
+    }
     const ByteOffset at = hitTest(mx, my, false);
     drag_ = Drag::Text;
     lastActivity_ = -1;

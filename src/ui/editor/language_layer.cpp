@@ -450,6 +450,15 @@ void LanguageLayer::paintGutter(Editor&, ImDrawList* dl, int64_t line, float x0,
   }
 }
 
+KeyResult LanguageLayer::textClicked(Editor&, ByteOffset at, Mod mods) {
+  // Ctrl+click goes to the definition of what is under the pointer; the caret stays where it was.
+  if (!has(mods, Mod::Ctrl) || !hooks_.definition) return KeyResult::Pass;
+  hooks_.definition(at);
+  return KeyResult::Handled;
+}
+
+bool LanguageLayer::overlayAt(float x, float y) const { return popup_.covers(x, y); }
+
 KeyResult LanguageLayer::gutterClicked(Editor&, int64_t line) {
   if (!hooks_.gutterClick) return KeyResult::Pass;
   hooks_.gutterClick(LineIndex{line});
@@ -478,7 +487,6 @@ void LanguageLayer::mouse(Editor& ed) {
     return;
   }
   const auto at = offsetAt(io.MousePos.x, io.MousePos.y);
-  if (at && io.KeyCtrl && ImGui::IsMouseClicked(ImGuiMouseButton_Left) && hooks_.definition) hooks_.definition(*at);
   if (at && ImGui::IsMouseClicked(ImGuiMouseButton_Right) && hooks_.contextMenu) hooks_.contextMenu(*at);
   // Hover: ask once the pointer has rested on the text (a timer on the loop's clock marks the rest).
   if (io.MousePos.x != restX_ || io.MousePos.y != restY_) {

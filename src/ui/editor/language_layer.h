@@ -125,6 +125,8 @@ class LanguageLayer final : public EditorExtension {
   void paintRowOver(Editor&, ImDrawList*, const RowGeometry&) override;
   void paintGutter(Editor&, ImDrawList*, int64_t line, float x0, float top, float width, float height) override;
   KeyResult gutterClicked(Editor&, int64_t line) override;
+  KeyResult textClicked(Editor&, textbuf::ByteOffset at, Mod mods) override;
+  bool overlayAt(float x, float y) const override;
   void endPaint(Editor&, ImDrawList*) override;
 
  private:

@@ -78,6 +78,49 @@ TEST(LanguageLayer, TypingFiltersAndEnterInserts) {
   EXPECT_EQ(f.h.marked(), "Printf\nPr|");
 }
 
+TEST(LanguageLayer, PointerLightsAndClickAcceptsACompletionRow) {
+  Fixture f;
+  f.items = {{"Println", "", CompletionKind::Function, "Println", {}, "", ""},
+             {"Printf", "", CompletionKind::Function, "Printf", {}, "", ""}};
+  f.h.run("'Pr'");
+  f.h.host.frame();
+  ASSERT_NE(ui::probe::findId("completion:1"), nullptr);
+  const auto row = ui::probe::findId("completion:1")->rect;
+  f.h.host.moveMouse(row.x + 10, row.y + row.h * 0.5f);
+  f.h.host.frame();
+  EXPECT_NE(ui::probe::findId("completion:1")->bg, 0u);  // lit under the pointer
+  EXPECT_EQ(ui::probe::findId("completion:1")->role, "completion-row");  // the selection stays
+  // The click belongs to the list, not to the text under it.
+  f.h.host.click(row.x + 10, row.y + row.h * 0.5f);
+  f.h.host.frame();
+  EXPECT_EQ(f.h.marked(), "Printf|");
+  EXPECT_FALSE(f.layer.completion().isOpen());
+}
+
+TEST(LanguageLayer, CtrlClickAsksForTheDefinitionAndLeavesTheCaret) {
+  Harness h("|fmt.Println(x)\n", 800, 300);
+  LanguageLayer layer(h.ed);
+  std::vector<int64_t> asked;
+  ui::editor::LanguageHooks hooks;
+  hooks.definition = [&](ByteOffset at) { asked.push_back(at.value); };
+  layer.setHooks(std::move(hooks));
+  h.host.frame();
+  const auto row = ui::probe::findId("line:0:0")->rect;
+  const float charW = h.ed.charWidth();
+  ImGui::SetCurrentContext(h.host.context());
+  ImGui::GetIO().KeyCtrl = true;
+  h.host.click(row.x + charW * 6.6f, row.y + 4);  // over the "i" of Println (offset 6)
+  ImGui::GetIO().KeyCtrl = false;
+  h.host.frame();
+  EXPECT_EQ(asked, (std::vector<int64_t>{6}));
+  EXPECT_EQ(h.ed.caret().value, 0);
+  // A plain click moves the caret and asks nothing.
+  h.host.click(row.x + charW * 8.3f, row.y + 4);  // far enough not to be a double click
+  h.host.frame();
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_EQ(h.ed.caret().value, 8);
+}
+
 TEST(LanguageLayer, SnippetTabStops) {
   Fixture f;
   CompletionItem snip{"Println", "snippet", CompletionKind::Snippet, "", {}, "", ""};
