@@ -25,6 +25,7 @@
 #include "ui/editor/editor_options.h"
 #include "ui/editor/editor_types.h"
 #include "ui/editor/find.h"
+#include "ui/editor/indent_guides.h"
 #include "ui/editor/model/buffer.h"
 #include "ui/editor/row_map.h"
 
@@ -238,6 +239,15 @@ class Editor {
   float viewW_ = 0, viewH_ = 0;  // text area
   float charW_ = 7, lineH_ = 18, fontSize_ = 13, ascentPad_ = 0;
   float gutterW_ = 0;
+  // The active indent guide and what it was found for.
+  struct GuideKey {
+    textbuf::Version version = -1;
+    int64_t line = -1;
+    int tab = 0;
+    bool operator==(const GuideKey&) const = default;
+  };
+  GuideKey guideKey_;
+  ActiveGuide activeGuide_;
   int maxCellsSeen_ = 0;  // widest row drawn so far, for the horizontal scroll range
   bool scrollToCaret_ = false;
   bool wantFocus_ = false;

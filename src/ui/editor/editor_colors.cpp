@@ -16,6 +16,9 @@ EditorColors darkEditorColors() {
   c.selectionUnfocused = IM_COL32(58, 64, 74, 255);
   c.caret = IM_COL32(232, 234, 238, 255);
   c.wrapGuide = IM_COL32(255, 255, 255, 18);
+  c.indentGuide = IM_COL32(255, 255, 255, 0x14);
+  c.indentGuideActive = IM_COL32(255, 255, 255, 0x33);
+  c.whitespace = IM_COL32(255, 255, 255, 0x24);
   c.findMatch = IM_COL32(190, 140, 40, 70);
   c.findMatchCurrent = IM_COL32(230, 160, 40, 150);
   c.findMatchCurrentBorder = IM_COL32(250, 190, 80, 255);
@@ -50,6 +53,9 @@ EditorColors lightEditorColors() {
   c.selectionUnfocused = IM_COL32(225, 228, 232, 255);
   c.caret = IM_COL32(20, 24, 28, 255);
   c.wrapGuide = IM_COL32(0, 0, 0, 20);
+  c.indentGuide = IM_COL32(0, 0, 0, 0x14);
+  c.indentGuideActive = IM_COL32(0, 0, 0, 0x2E);
+  c.whitespace = IM_COL32(0, 0, 0, 0x1F);
   c.findMatch = IM_COL32(250, 200, 80, 90);
   c.findMatchCurrent = IM_COL32(245, 160, 30, 160);
   c.findMatchCurrentBorder = IM_COL32(210, 130, 20, 255);

@@ -17,6 +17,9 @@ struct EditorColors {
   uint32_t selectionUnfocused;
   uint32_t caret;
   uint32_t wrapGuide;
+  uint32_t indentGuide;
+  uint32_t indentGuideActive;
+  uint32_t whitespace;  // marks for blanks inside the selection
   uint32_t findMatch;
   uint32_t findMatchCurrent;
   uint32_t findMatchCurrentBorder;

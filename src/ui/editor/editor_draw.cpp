@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "ui/editor/editor.h"
+#include "ui/editor/indent_guides.h"
 #include "ui/editor/inline_gaps.h"
 #include "ui/editor/snapshot_lines.h"
 #include "ui/editor/text_input.h"
@@ -209,6 +210,14 @@ void Editor::paint(ImDrawList* dl, float x0, float y0, float width, float height
   const double t = ImGui::GetTime() - lastActivity_;
   const bool caretOn = focused_ && (t < 0.5 || t >= kBlinkSeconds || std::fmod(t, 1.0) < 0.5);
 
+  // The caret's block guide, found again only when the text, the caret's line or the tab width change.
+  const GuideKey guideKey{seen_.version(), caretLine.value, tab};
+  if (!(guideKey == guideKey_)) {
+    SnapshotLines lines(seen_);
+    activeGuide_ = activeGuide(lines, caretLine.value, tab);
+    guideKey_ = guideKey;
+  }
+
   dl->PushClipRect(ImVec2(x0, y0), ImVec2(textRight, bottom), true);
   if (options_.wrapGuide > 0 && options_.softWrap == SoftWrap::Off) {
     const float gx = std::round(textLeft + static_cast<float>(options_.wrapGuide) * charW_ - scrollX_);
@@ -302,6 +311,19 @@ void Editor::paint(ImDrawList* dl, float x0, float y0, float width, float height
         }
       }
 
+      // Indent guides in the leading blanks, on the first row of a line.
+      if (sub == 0) {
+        SnapshotLines lines(seen_);
+        const int indent = guideIndent(lines, line, tab);
+        for (int gc = 0; gc < indent; gc += tab) {
+          const bool active = gc == activeGuide_.column && line >= activeGuide_.first && line <= activeGuide_.last;
+          const float gx = std::floor(textLeft - scrollX_ + static_cast<float>(gc) * charW_) + 0.5f;
+          if (gx >= textLeft) dl->AddLine(ImVec2(gx, top), ImVec2(gx, bot), active ? colors_.indentGuideActive : colors_.indentGuide);
+        }
+      }
+      // Blanks inside the selection show as marks: a dot for a space, an arrow for a tab.
+      const int64_t selFrom = sel_.start().value - ls.value, selTo = sel_.end().value - ls.value;
+
       // Glyphs: each character in its cells, so wide characters and tabs line up in columns.
       // Tab stops count text columns only; inline gaps shift what follows them.
       int col = 0;
@@ -314,7 +336,20 @@ void Editor::paint(ImDrawList* dl, float x0, float y0, float width, float height
         const int w = cellsAt(c, col, tab);
         const float x = textLeft - scrollX_ + static_cast<float>(col + shift) * charW_;
         if (x > textRight) break;
-        if (x + static_cast<float>(w) * charW_ >= textLeft && !(c.valid && (c.cp == ' ' || c.cp == '\t'))) {
+        const bool blank = c.valid && (c.cp == ' ' || c.cp == '\t');
+        const auto at = static_cast<int64_t>(rb + i);
+        if (blank && at >= selFrom && at < selTo && x + static_cast<float>(w) * charW_ >= textLeft) {
+          const float my = std::floor(top + lineH_ * 0.5f) + 0.5f;
+          if (c.cp == ' ') {
+            dl->AddCircleFilled(ImVec2(x + charW_ * 0.5f, my), std::max(1.0f, charW_ * 0.12f), colors_.whitespace, 6);
+          } else {
+            const float ax = x + static_cast<float>(w) * charW_ - charW_ * 0.3f;
+            dl->AddLine(ImVec2(x + charW_ * 0.3f, my), ImVec2(ax, my), colors_.whitespace);
+            dl->AddLine(ImVec2(ax - charW_ * 0.3f, my - charW_ * 0.3f), ImVec2(ax, my), colors_.whitespace);
+            dl->AddLine(ImVec2(ax - charW_ * 0.3f, my + charW_ * 0.3f), ImVec2(ax, my), colors_.whitespace);
+          }
+        }
+        if (x + static_cast<float>(w) * charW_ >= textLeft && !blank) {
           if (c.cp >= 0x80) nonAscii = true;
           if (!c.valid || c.cp < 0x20 || c.cp == 0x7F || c.cp > 0xFFFF) {
             // Invalid bytes, control characters and characters the 16-bit atlas cannot hold get a box.

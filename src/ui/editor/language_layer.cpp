@@ -87,6 +87,9 @@ EditorColors themedEditorColors(const syntax::CodeTheme& theme, EditorColors bas
   base.findMatchCurrent = theme.currentSearchMatch.packed();
   base.wordOccurrence = theme.occurrence.packed();
   base.wrapGuide = theme.wrapGuide.packed();
+  base.indentGuide = theme.indentGuide.packed();
+  base.indentGuideActive = theme.activeIndentGuide.packed();
+  base.whitespace = theme.whitespace.packed();
   return base;
 }
 

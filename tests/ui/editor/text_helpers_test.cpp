@@ -8,6 +8,7 @@
 #include "ui/editor/comments.h"
 #include "ui/editor/find.h"
 #include "ui/editor/folding.h"
+#include "ui/editor/indent_guides.h"
 #include "ui/editor/inline_gaps.h"
 #include "ui/editor/row_map.h"
 #include "ui/editor/text_metrics.h"
@@ -95,6 +96,33 @@ TEST(InlineGaps, CellsAndHitTestsAroundGaps) {
   ASSERT_EQ(second.size(), 2u);
   EXPECT_EQ(second[0].byte, 0u);
   EXPECT_EQ(second[1].byte, 4u);
+}
+
+TEST(IndentGuides, BlankLinesAndTheCaretsBlock) {
+  const VectorLines src({
+      "func f() {",       // 0
+      "\tif x {",         // 1
+      "\t\ta()",          // 2
+      "",                 // 3: between two lines at 8 cells
+      "\t\tb()",          // 4
+      "\t}",              // 5
+      "",                 // 6: between 4 and 0
+      "}",                // 7
+  });
+  const int indents[] = {0, 4, 8, 8, 8, 4, 0, 0};
+  for (int64_t l = 0; l < 8; ++l) EXPECT_EQ(guideIndent(src, l, 4), indents[l]) << l;
+  struct Case {
+    int64_t caret;
+    ActiveGuide guide;
+  };
+  const Case cases[] = {
+      {0, {0, 1, 5}},  // a header: the guide of its body (the blank line 6 leads out of it)
+      {1, {4, 2, 4}},  // "if x {" opens the deeper block
+      {3, {4, 2, 4}},  // a blank line inside that block
+      {5, {0, 1, 5}},  // "}" closing the inner block sits in the outer one
+      {7, {}},         // top level: none
+  };
+  for (const Case& c : cases) EXPECT_EQ(activeGuide(src, c.caret, 4), c.guide) << c.caret;
 }
 
 TEST(Words, JumpsAndRuns) {
