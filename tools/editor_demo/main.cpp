@@ -109,8 +109,12 @@ int main(int argc, char** argv) {
                               syntax::Severity::Error, "unknown field Times in struct literal", "compiler"}},
                             v);
     }
+    std::vector<ui::editor::InlayHint> inlays;
     if (const size_t at = t.find("g := "); at != std::string::npos)
-      layer->setInlays({{ByteOffset{static_cast<int64_t>(at + 1)}, "Greeter"}}, v);
+      inlays.push_back({ByteOffset{static_cast<int64_t>(at + 1)}, " Greeter"});  // a type, padded on the left
+    if (const size_t at = t.find("Greet(\"\u4e16"); at != std::string::npos)
+      inlays.push_back({ByteOffset{static_cast<int64_t>(at + 6)}, "who: "});  // a parameter name, padded on the right
+    layer->setInlays(std::move(inlays), v);
     const auto& theme = layer->theme();
     layer->setGutterMarks({{textbuf::LineIndex{15}, theme.error.packed()}});
     layer->setLineBackgrounds({{textbuf::LineIndex{13}, textbuf::LineIndex{18}, theme.addedLine.scaled(0.2f).packed()},

@@ -431,13 +431,19 @@ void LanguageLayer::paintRowOver(Editor& ed, ImDrawList* dl, const RowGeometry& 
   for (const InlayHint& h : inlaysOnLine(g.line)) {
     const auto at = static_cast<size_t>(h.at.value - ls);
     if (at < g.rowBegin || at > g.rowEnd || (at == g.rowEnd && !g.lastRow)) continue;
+    // Padding spaces the server asked for stay outside the chip.
+    const std::string_view label = h.text;
+    const size_t lead = std::min(label.find_first_not_of(' '), label.size());
+    const size_t trail = label.size() - std::max(lead, label.find_last_not_of(' ') + 1);
+    const std::string_view core = label.substr(lead, label.size() - lead - trail);
     const float x = g.xOf(at);
-    const ImVec2 a(x + charW * 0.2f, g.top + 2), b(x + static_cast<float>(inlayCells(h)) * charW - charW * 0.2f, g.bottom - 2);
-    const ImVec2 size = font->CalcTextSizeA(fs, 1e9f, 0, h.text.c_str(), h.text.c_str() + h.text.size());
+    const ImVec2 a(x + (static_cast<float>(lead) + 0.2f) * charW, g.top + 2),
+        b(x + (static_cast<float>(inlayCells(h) - static_cast<int>(trail)) - 0.2f) * charW, g.bottom - 2);
+    const ImVec2 size = font->CalcTextSizeA(fs, 1e9f, 0, core.data(), core.data() + core.size());
     const syntax::Color bg = theme_->hint.scaled(0.18f);
     dl->AddRectFilled(a, b, bg.packed(), 4);
     dl->AddText(font, fs, ImVec2(std::floor((a.x + b.x - size.x) * 0.5f), g.top + (lineH - fs) * 0.5f),
-                theme_->hint.packed(), h.text.c_str(), h.text.c_str() + h.text.size());
+                theme_->hint.packed(), core.data(), core.data() + core.size());
     record("inlay:" + std::to_string(h.at.value), "inlay", h.text, a, b, theme_->hint.packed(), bg.packed());
   }
 }
