@@ -311,16 +311,7 @@ void Editor::paint(ImDrawList* dl, float x0, float y0, float width, float height
         }
       }
 
-      // Indent guides in the leading blanks, on the first row of a line.
-      if (sub == 0) {
-        SnapshotLines lines(seen_);
-        const int indent = guideIndent(lines, line, tab);
-        for (int gc = 0; gc < indent; gc += tab) {
-          const bool active = gc == activeGuide_.column && line >= activeGuide_.first && line <= activeGuide_.last;
-          const float gx = std::floor(textLeft - scrollX_ + static_cast<float>(gc) * charW_) + 0.5f;
-          if (gx >= textLeft) dl->AddLine(ImVec2(gx, top), ImVec2(gx, bot), active ? colors_.indentGuideActive : colors_.indentGuide);
-        }
-      }
+      if (sub == 0) paintIndentGuides(dl, line, textLeft, top, bot);
       // Blanks inside the selection show as marks: a dot for a space, an arrow for a tab.
       const int64_t selFrom = sel_.start().value - ls.value, selTo = sel_.end().value - ls.value;
 
@@ -338,17 +329,8 @@ void Editor::paint(ImDrawList* dl, float x0, float y0, float width, float height
         if (x > textRight) break;
         const bool blank = c.valid && (c.cp == ' ' || c.cp == '\t');
         const auto at = static_cast<int64_t>(rb + i);
-        if (blank && at >= selFrom && at < selTo && x + static_cast<float>(w) * charW_ >= textLeft) {
-          const float my = std::floor(top + lineH_ * 0.5f) + 0.5f;
-          if (c.cp == ' ') {
-            dl->AddCircleFilled(ImVec2(x + charW_ * 0.5f, my), std::max(1.0f, charW_ * 0.12f), colors_.whitespace, 6);
-          } else {
-            const float ax = x + static_cast<float>(w) * charW_ - charW_ * 0.3f;
-            dl->AddLine(ImVec2(x + charW_ * 0.3f, my), ImVec2(ax, my), colors_.whitespace);
-            dl->AddLine(ImVec2(ax - charW_ * 0.3f, my - charW_ * 0.3f), ImVec2(ax, my), colors_.whitespace);
-            dl->AddLine(ImVec2(ax - charW_ * 0.3f, my + charW_ * 0.3f), ImVec2(ax, my), colors_.whitespace);
-          }
-        }
+        if (blank && at >= selFrom && at < selTo && x + static_cast<float>(w) * charW_ >= textLeft)
+          paintBlankMark(dl, c.cp, x, w, top);
         if (x + static_cast<float>(w) * charW_ >= textLeft && !blank) {
           if (c.cp >= 0x80) nonAscii = true;
           if (!c.valid || c.cp < 0x20 || c.cp == 0x7F || c.cp > 0xFFFF) {
@@ -488,6 +470,31 @@ void Editor::paint(ImDrawList* dl, float x0, float y0, float width, float height
     if (nonAscii) fonts::noteText(text);
   }
   dl->PopClipRect();
+}
+
+void Editor::paintIndentGuides(ImDrawList* dl, int64_t line, float textLeft, float top, float bottom) {
+  const int tab = options_.tabWidth;
+  SnapshotLines lines(seen_);
+  const int indent = guideIndent(lines, line, tab);
+  for (int col = 0; col < indent; col += tab) {
+    const bool active = col == activeGuide_.column && line >= activeGuide_.first && line <= activeGuide_.last;
+    const float x = std::floor(textLeft - scrollX_ + static_cast<float>(col) * charW_) + 0.5f;
+    if (x >= textLeft)
+      dl->AddLine(ImVec2(x, top), ImVec2(x, bottom), active ? colors_.indentGuideActive : colors_.indentGuide);
+  }
+}
+
+void Editor::paintBlankMark(ImDrawList* dl, char32_t blank, float x, int cells, float top) {
+  const float y = std::floor(top + lineH_ * 0.5f) + 0.5f;
+  if (blank != '\t') {
+    dl->AddCircleFilled(ImVec2(x + charW_ * 0.5f, y), std::max(1.0f, charW_ * 0.12f), colors_.whitespace, 6);
+    return;
+  }
+  // An arrow across the tab's cells.
+  const float tip = x + static_cast<float>(cells) * charW_ - charW_ * 0.3f, head = charW_ * 0.3f;
+  dl->AddLine(ImVec2(x + charW_ * 0.3f, y), ImVec2(tip, y), colors_.whitespace);
+  dl->AddLine(ImVec2(tip - head, y - head), ImVec2(tip, y), colors_.whitespace);
+  dl->AddLine(ImVec2(tip - head, y + head), ImVec2(tip, y), colors_.whitespace);
 }
 
 void Editor::handleScrollbars(float x0, float y0, float width, float height) {
