@@ -1,12 +1,12 @@
 // Failures of the language-server client as values: the text the user sees plus a kind, so callers
 // can recognise a missing server, a closed connection, a passed deadline or a server error without
-// parsing text. Result<T> mirrors util::Result with this richer error. Header-only; any thread.
+// parsing text. Result<T> is util::Result with this richer error. Header-only; any thread.
 #pragma once
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <utility>
-#include <variant>
+
+#include "util/result.h"
 
 namespace lsp {
 
@@ -39,41 +39,7 @@ inline Failure failure(ErrorKind kind, std::string message) { return Failure{kin
 inline Failure failure(std::string message) { return failure(ErrorKind::Other, std::move(message)); }
 
 template <class T>
-class [[nodiscard]] Result {
- public:
-  Result(T value) : v_(std::move(value)) {}
-  Result(Failure f) : v_(std::move(f)) {}
-  bool ok() const { return v_.index() == 0; }
-  explicit operator bool() const { return ok(); }
-  T& value() { return std::get<0>(v_); }
-  const T& value() const { return std::get<0>(v_); }
-  T& operator*() { return value(); }
-  const T& operator*() const { return value(); }
-  T* operator->() { return &value(); }
-  const T* operator->() const { return &value(); }
-  const Failure& failure() const { return std::get<1>(v_); }
-  const std::string& error() const { return failure().message; }
-  ErrorKind kind() const { return ok() ? ErrorKind::Other : failure().kind; }
-
- private:
-  std::variant<T, Failure> v_;
-};
-
-template <>
-class [[nodiscard]] Result<void> {
- public:
-  Result() = default;
-  Result(Failure f) : f_(std::move(f)) {}
-  bool ok() const { return !f_.has_value(); }
-  explicit operator bool() const { return ok(); }
-  const Failure& failure() const { return *f_; }
-  const std::string& error() const { return f_->message; }
-  ErrorKind kind() const { return ok() ? ErrorKind::Other : f_->kind; }
-
- private:
-  std::optional<Failure> f_;
-};
-
+using Result = util::Result<T, Failure>;
 using Status = Result<void>;
 
 }  // namespace lsp

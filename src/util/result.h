@@ -1,6 +1,8 @@
-// Result<T>: a value or an error text that keeps the tool's own words. Ordinary failures are values,
-// not exceptions (see ARCHITECTURE §7). Header-only; any thread.
+// Result<T, E>: a value or an error that keeps the tool's own words. Ordinary failures are values,
+// not exceptions (see ARCHITECTURE §7). The error is util::Error (a text) unless a module needs more,
+// such as the language-server client's failures that also carry a kind. Header-only; any thread.
 #pragma once
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -11,11 +13,11 @@ struct Error {
   std::string message;
 };
 
-template <class T>
+template <class T, class E = Error>
 class [[nodiscard]] Result {
  public:
   Result(T value) : v_(std::move(value)) {}
-  Result(Error e) : v_(std::move(e)) {}
+  Result(E e) : v_(std::move(e)) {}
   bool ok() const { return v_.index() == 0; }
   explicit operator bool() const { return ok(); }
   T& value() { return std::get<0>(v_); }
@@ -24,25 +26,37 @@ class [[nodiscard]] Result {
   const T& operator*() const { return value(); }
   T* operator->() { return &value(); }
   const T* operator->() const { return &value(); }
-  const std::string& error() const { return std::get<1>(v_).message; }
+  const E& failure() const { return std::get<1>(v_); }
+  const std::string& error() const { return failure().message; }
+  // The error's kind, for errors that carry one (the kind's default while there is no error).
+  auto kind() const
+    requires requires(const E& e) { e.kind; }
+  {
+    return ok() ? decltype(E::kind){} : failure().kind;
+  }
 
  private:
-  std::variant<T, Error> v_;
+  std::variant<T, E> v_;
 };
 
-// Result<void>: success or an error text.
-template <>
-class [[nodiscard]] Result<void> {
+// Result<void, E>: success or an error.
+template <class E>
+class [[nodiscard]] Result<void, E> {
  public:
   Result() = default;
-  Result(Error e) : err_(std::move(e.message)), failed_(true) {}
-  bool ok() const { return !failed_; }
+  Result(E e) : err_(std::move(e)) {}
+  bool ok() const { return !err_.has_value(); }
   explicit operator bool() const { return ok(); }
-  const std::string& error() const { return err_; }
+  const E& failure() const { return *err_; }
+  const std::string& error() const { return err_->message; }
+  auto kind() const
+    requires requires(const E& e) { e.kind; }
+  {
+    return ok() ? decltype(E::kind){} : err_->kind;
+  }
 
  private:
-  std::string err_;
-  bool failed_ = false;
+  std::optional<E> err_;
 };
 
 using Status = Result<void>;
