@@ -31,6 +31,18 @@ void record(Item item) {
   if (s.recording) s.current.push_back(std::move(item));
 }
 
+void record(std::string_view id, std::string_view role, std::string_view text, Rect rect, uint32_t fg, uint32_t bg) {
+  if (!recording()) return;
+  Item item;
+  item.id = id;
+  item.role = role;
+  item.text = text;
+  item.rect = rect;
+  item.fg = fg;
+  item.bg = bg;
+  record(std::move(item));
+}
+
 void beginFrame() { state().current.clear(); }
 
 void endFrame() {

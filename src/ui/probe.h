@@ -31,6 +31,9 @@ void setRecording(bool on);
 
 // Adds an item to the frame being drawn; ignored when not recording.
 void record(Item item);
+// The same for an item given by its parts; the texts are only copied while recording.
+void record(std::string_view id, std::string_view role, std::string_view text, Rect rect, uint32_t fg = 0,
+            uint32_t bg = 0);
 
 // Frame boundaries, called by the test host around each frame.
 void beginFrame();

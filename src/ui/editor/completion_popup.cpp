@@ -138,15 +138,9 @@ std::optional<size_t> CompletionPopup::draw(ImDrawList* dl, float x, float y, fl
                   it.detail.c_str() + it.detail.size());
       dl->PopClipRect();
     }
-    if (probe::recording()) {
-      probe::Item item;
-      item.id = "completion:" + std::to_string(r);
-      item.role = p.selected ? "completion-selected" : "completion-row";
-      item.text = it.label;
-      item.rect = {p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0};
-      item.bg = fill;
-      probe::record(std::move(item));
-    }
+    if (probe::recording())
+      probe::record("completion:" + std::to_string(r), p.selected ? "completion-selected" : "completion-row", it.label,
+                    {p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0}, 0, fill);
     if (pointed && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) clicked = r;
   }
   if (doc) {

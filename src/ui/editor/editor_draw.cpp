@@ -38,17 +38,9 @@ int digitsOf(int64_t n) {
   return d;
 }
 
-void recordItem(std::string id, std::string role, std::string text, ImVec2 a, ImVec2 b, uint32_t fg = 0,
+void recordItem(std::string_view id, std::string_view role, std::string_view text, ImVec2 a, ImVec2 b, uint32_t fg = 0,
                 uint32_t bg = 0) {
-  if (!probe::recording()) return;
-  probe::Item item;
-  item.id = std::move(id);
-  item.role = std::move(role);
-  item.text = std::move(text);
-  item.rect = {a.x, a.y, b.x - a.x, b.y - a.y};
-  item.fg = fg;
-  item.bg = bg;
-  probe::record(std::move(item));
+  probe::record(id, role, text, {a.x, a.y, b.x - a.x, b.y - a.y}, fg, bg);
 }
 
 }  // namespace

@@ -60,16 +60,9 @@ bool isWordByte(char c) {
          static_cast<unsigned char>(c) >= 0x80;
 }
 
-void record(std::string id, std::string role, std::string text, ImVec2 a, ImVec2 b, uint32_t fg, uint32_t bg = 0) {
-  if (!probe::recording()) return;
-  probe::Item item;
-  item.id = std::move(id);
-  item.role = std::move(role);
-  item.text = std::move(text);
-  item.rect = {a.x, a.y, b.x - a.x, b.y - a.y};
-  item.fg = fg;
-  item.bg = bg;
-  probe::record(std::move(item));
+void record(std::string_view id, std::string_view role, std::string_view text, ImVec2 a, ImVec2 b, uint32_t fg,
+            uint32_t bg = 0) {
+  probe::record(id, role, text, {a.x, a.y, b.x - a.x, b.y - a.y}, fg, bg);
 }
 
 }  // namespace
