@@ -176,13 +176,35 @@ void Editor::moveHome(Extend extend) {
   const LineIndex line = seen_.lineOf(sel_.head);
   const ByteOffset ls = seen_.lineStart(line);
   const std::string text = seen_.lineText(line);
+  // On a continuation row of a wrapped line, Home goes to the row's start first.
+  const RowSpan row = rowSpanOf(line.value, text, static_cast<size_t>(sel_.head - ls));
+  const ByteOffset rowStart = ls + static_cast<int64_t>(row.begin);
+  if (row.sub > 0 && sel_.head != rowStart) {
+    moveTo(rowStart, extend);
+    return;
+  }
   size_t firstText = text.find_first_not_of(" \t");
   if (firstText == std::string::npos) firstText = text.size();
   const ByteOffset target = ls + static_cast<int64_t>(firstText);
   moveTo(sel_.head == target ? ls : target, extend);
 }
 
-void Editor::moveEnd(Extend extend) { moveTo(seen_.lineEnd(seen_.lineOf(sel_.head)), extend); }
+void Editor::moveEnd(Extend extend) {
+  const LineIndex line = seen_.lineOf(sel_.head);
+  const ByteOffset ls = seen_.lineStart(line);
+  const std::string text = seen_.lineText(line);
+  // On a wrapped row other than the last, End stops at the row's end first (before the character
+  // that the next row starts with, where the caret still shows on this row); again, the line's end.
+  const RowSpan row = rowSpanOf(line.value, text, static_cast<size_t>(sel_.head - ls));
+  if (row.end < text.size()) {
+    const ByteOffset rowEnd = ls + static_cast<int64_t>(prevCharBoundary(text, row.end));
+    if (sel_.head != rowEnd) {
+      moveTo(rowEnd, extend);
+      return;
+    }
+  }
+  moveTo(seen_.lineEnd(line), extend);
+}
 
 void Editor::ensureCaretVisible() {
   if (viewH_ <= 0 || lineH_ <= 0) return;

@@ -367,6 +367,23 @@ TEST(EditorLayout, SoftWrapMovesByRowsAndFollowsEdits) {
   h.run("Down");
   EXPECT_EQ(h.ed.buffer().current().lineOf(h.ed.caret()).value, 0);
   EXPECT_GT(h.ed.caret().value, 10);
+  // End stops at the end of the row first, then goes to the end of the line; Home comes back to the
+  // row's start, then to the line's.
+  const int64_t onSecondRow = h.ed.caret().value;
+  h.run("End");
+  const int64_t rowEnd = h.ed.caret().value;
+  EXPECT_GT(rowEnd, onSecondRow);
+  EXPECT_LT(rowEnd, 199);
+  h.run("End");
+  EXPECT_EQ(h.ed.caret().value, 200);
+  h.ed.setCaret(ByteOffset{rowEnd});
+  h.run("Home");
+  const int64_t rowStart = h.ed.caret().value;
+  EXPECT_GT(rowStart, 0);
+  EXPECT_LE(rowStart, onSecondRow);
+  EXPECT_EQ(longLine.substr(static_cast<size_t>(rowStart), 5), "word ");
+  h.run("Home");
+  EXPECT_EQ(h.ed.caret().value, 0);
   // Deleting most of the line shrinks the rows without a full relayout being needed.
   h.ed.setSelection({ByteOffset{0}, ByteOffset{180}});
   h.run("Delete");
