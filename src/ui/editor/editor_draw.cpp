@@ -303,7 +303,7 @@ void Editor::paint(ImDrawList* dl, float x0, float y0, float width, float height
         }
       }
 
-      if (sub == 0) paintIndentGuides(dl, line, textLeft, top, bot);
+      if (sub == 0) paintIndentGuides(dl, line, text, textLeft, top, bot);
       // Blanks inside the selection show as marks: a dot for a space, an arrow for a tab.
       const int64_t selFrom = sel_.start().value - ls.value, selTo = sel_.end().value - ls.value;
 
@@ -464,10 +464,12 @@ void Editor::paint(ImDrawList* dl, float x0, float y0, float width, float height
   dl->PopClipRect();
 }
 
-void Editor::paintIndentGuides(ImDrawList* dl, int64_t line, float textLeft, float top, float bottom) {
+void Editor::paintIndentGuides(ImDrawList* dl, int64_t line, std::string_view text, float textLeft, float top,
+                               float bottom) {
   const int tab = options_.tabWidth;
+  // A line with text has its own indentation; only a blank one reads its neighbours.
   SnapshotLines lines(seen_);
-  const int indent = guideIndent(lines, line, tab);
+  const int indent = isBlankLine(text) ? guideIndent(lines, line, tab) : indentCells(text, tab);
   for (int col = 0; col < indent; col += tab) {
     const bool active = col == activeGuide_.column && line >= activeGuide_.first && line <= activeGuide_.last;
     const float x = std::floor(textLeft - scrollX_ + static_cast<float>(col) * charW_) + 0.5f;

@@ -55,6 +55,11 @@ std::string oneLineLabel(std::string_view text) {
   return out;
 }
 
+// Hints in offset order; hints at one offset keep the order they came in.
+void sortByOffset(std::vector<InlayHint>& hints) {
+  std::stable_sort(hints.begin(), hints.end(), [](const InlayHint& a, const InlayHint& b) { return a.at < b.at; });
+}
+
 bool isWordByte(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
          static_cast<unsigned char>(c) >= 0x80;
@@ -145,7 +150,7 @@ std::vector<DiagnosticEntry> LanguageLayer::diagnosticsAt(ByteOffset offset) {
 
 void LanguageLayer::setInlays(std::vector<InlayHint> inlays, textbuf::Version version) {
   for (InlayHint& h : inlays) h.text = oneLineLabel(h.text);
-  std::stable_sort(inlays.begin(), inlays.end(), [](const InlayHint& a, const InlayHint& b) { return a.at < b.at; });
+  sortByOffset(inlays);
   // The lines that held hints and those that will: their soft-wrapped rows change.
   std::vector<int64_t> lines;
   linesWithGaps(lines);
@@ -174,7 +179,7 @@ void LanguageLayer::moveInlays() {
     if (m.ok()) kept.push_back({m.offset, std::move(h.text)});
   }
   // Mapping keeps the order, apart from hints that an edit pushed onto one offset.
-  std::stable_sort(kept.begin(), kept.end(), [](const InlayHint& a, const InlayHint& c) { return a.at < c.at; });
+  sortByOffset(kept);
   inlays_ = std::move(kept);
   inlayVersion_ = b.version();
 }

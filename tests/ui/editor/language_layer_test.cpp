@@ -237,7 +237,6 @@ TEST(LanguageLayer, ColoursAndDecorations) {
   h.host.click(word.x + charW * 0.3f, word.y + 4);
   h.host.frame();
   EXPECT_EQ(h.ed.caret().value, 31);
-  h.host.advance(std::chrono::milliseconds(1000));  // not a double click
   h.host.click(chip.x + chip.w * 0.5f, chip.y + 4);
   h.host.frame();
   EXPECT_EQ(h.ed.caret().value, 27);
