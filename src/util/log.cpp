@@ -1,11 +1,13 @@
 // Log lines look like "2026/01/31 09:05:07.123456 text": local time to the microsecond. One mutex
-// orders whole lines across threads and guards the file handle.
+// orders whole lines across threads and guards the file; each line is one write call, to standard
+// error and to the file, so processes sharing the log never interleave inside a line.
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <mutex>
 
+#include "util/append_file.h"
 #include "util/log.h"
 
 namespace util {
@@ -14,7 +16,7 @@ namespace {
 
 struct LogState {
   std::mutex mu;
-  std::FILE* file = nullptr;
+  AppendFile file;
   std::string path;
 };
 
@@ -49,23 +51,15 @@ bool setLogFile(const std::string& path) {
   std::error_code ec;
   fs::path p(path);
   if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
-  bool existed = fs::exists(p, ec);
-  // "e" keeps the descriptor out of child processes where the C library knows the flag.
-#if defined(__GLIBC__)
-  std::FILE* f = std::fopen(path.c_str(), "ae");
-#else
-  std::FILE* f = std::fopen(path.c_str(), "a");
-#endif
-  if (f == nullptr) return false;
+  const bool existed = fs::exists(p, ec);
+  LogState& s = state();
+  std::lock_guard lock(s.mu);
+  if (!s.file.open(path)) return false;
   if (!existed) {
     using fs::perms;
     fs::permissions(p, perms::owner_read | perms::owner_write | perms::group_read | perms::others_read,
                     fs::perm_options::replace, ec);
   }
-  LogState& s = state();
-  std::lock_guard lock(s.mu);
-  if (s.file != nullptr) std::fclose(s.file);
-  s.file = f;
   s.path = path;
   return true;
 }
@@ -83,12 +77,8 @@ void logLine(std::string_view text) {
   line.push_back(' ');
   line.append(text);
   if (line.back() != '\n') line.push_back('\n');
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
-  if (s.file != nullptr) {
-    std::fwrite(line.data(), 1, line.size(), s.file);
-    std::fflush(s.file);
-  }
+  writeStderr(line);
+  if (s.file.isOpen()) s.file.append(line);
 }
 
 }  // namespace util

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -50,6 +52,44 @@ TEST(Log, UnopenableFileKeepsLoggingToStderr) {
   testing::internal::CaptureStderr();
   util::logLine("still here");
   EXPECT_NE(testing::internal::GetCapturedStderr().find("still here"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Lines longer than any stdio buffer, appended by two processes at once, stay whole.
+TEST(Log, TwoProcessesAppendingLongLinesNeverInterleave) {
+  auto dir = std::filesystem::path(testing::TempDir()) / "corvo_log_procs";
+  std::filesystem::remove_all(dir);
+  const std::string path = (dir / "shared.log").string();
+  const std::string a(70000, 'a'), b(70000, 'b');
+  testing::internal::CaptureStderr();
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!util::setLogFile(path)) _exit(2);
+    for (int i = 0; i < 40; ++i) util::logLine(b);
+    _exit(0);
+  }
+  ASSERT_TRUE(util::setLogFile(path));
+  for (int i = 0; i < 40; ++i) util::logLine(a);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  std::ifstream in(path);
+  std::string line;
+  int as = 0, bs = 0;
+  while (std::getline(in, line)) {
+    const std::string body = line.substr(line.find(' ', 11) + 1);
+    if (body == a) ++as;
+    else if (body == b) ++bs;
+    else ADD_FAILURE() << "a line mixes the two writers: " << line.substr(0, 80);
+  }
+  EXPECT_EQ(as, 40);
+  EXPECT_EQ(bs, 40);
 }
 
 }  // namespace
