@@ -1,4 +1,5 @@
 #include "lsp/client.h"
+#include "lsp/thread_guard.h"
 
 #include "lsp/process_streams.h"
 #include "lsp/records_json.h"
@@ -89,6 +90,7 @@ Result<std::shared_ptr<Client>> Start(const Context& ctx, Options opts) {
   c->cmd_ = std::shared_ptr<platform::Process>(std::move(*proc));
   c->root_ = root;
   c->name_ = opts.Name;
+  c->exitWait_ = opts.ExitWait;
   c->logf_ = logf;
   c->onDiagnostics_ = opts.OnDiagnostics;
   c->onExit_ = opts.OnExit;
@@ -97,9 +99,10 @@ Result<std::shared_ptr<Client>> Start(const Context& ctx, Options opts) {
   if (opts.ApplyEdit) c->conn_->setOnApplyEdit(opts.ApplyEdit);
   Client* self = c.get();
   c->conn_->setOnNotify([self](const std::string& m, const std::string& p) { self->onNotification(m, p); });
-  c->stderrThread_ = std::thread(
-      [self, err = processOutput(c->cmd_, ProcessStream::Err)]() mutable { self->stderrLoop(std::move(err)); });
-  c->waitThread_ = std::thread([self] { self->waitLoop(); });
+  c->stderrThread_ = std::thread([self, err = processOutput(c->cmd_, ProcessStream::Err)]() mutable {
+    runGuarded("stderr 线程", [&] { self->stderrLoop(std::move(err)); });
+  });
+  c->waitThread_ = std::thread([self] { runGuarded("退出等待线程", [self] { self->waitLoop(); }); });
 
   Json params = initializeParams(root, platform::currentProcessId(), opts.InitOptions);
   auto init = c->conn_->call(ctx.timeout(kInitializeTimeout), "initialize", params);
@@ -197,7 +200,7 @@ void Client::waitLoop() {
     status_ = st;
     cv_.notify_all();
   }
-  if (onExit_) onExit_();
+  if (onExit_) runGuarded("退出回调", [this] { onExit_(); });
 }
 
 std::string Client::lastErrorLine(std::chrono::milliseconds timeout) {
@@ -217,7 +220,7 @@ void Client::Close() {
     bool exited;
     {
       std::unique_lock l(mu_);
-      exited = cv_.wait_for(l, kExitWait, [&] { return waitDone_; });
+      exited = cv_.wait_for(l, exitWait_, [&] { return waitDone_; });
     }
     if (!exited) {
       logf_(util::format("%s 未按时退出，结束进程", name_));

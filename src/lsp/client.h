@@ -19,13 +19,14 @@
 #include "lsp/failure.h"
 #include "lsp/records.h"
 #include "platform/process.h"
+#include "util/version.h"
 
 namespace lsp {
 
 // The name and version the client gives in `initialize`: the program's version, as the About
 // window shows it.
 inline constexpr const char* kClientName = "Corvo";
-inline constexpr const char* kClientVersion = "26.0.0.9";
+inline const char* clientVersion() { return util::productVersion(); }
 
 inline constexpr std::chrono::seconds kInitializeTimeout{90};
 inline constexpr std::chrono::seconds kShutdownTimeout{3};
@@ -44,6 +45,8 @@ struct Options {
   std::string Name;              // for log lines; default the command's base name
   // Applies a server's workspace/applyEdit; unset: answered {"applied": false}.
   Conn::ApplyEditFn ApplyEdit;
+  // How long Close waits for the server to end after `exit` before ending its process tree.
+  std::chrono::milliseconds ExitWait = kExitWait;
 };
 
 enum class Declaration { Exclude, Include };
@@ -105,6 +108,7 @@ class Client {
   std::shared_ptr<platform::Process> cmd_;
   std::string root_;
   std::string name_;
+  std::chrono::milliseconds exitWait_ = kExitWait;
   LogFn logf_;
   std::function<void(const std::string&, int64_t, std::vector<Diagnostic>)> onDiagnostics_;
   std::function<void()> onExit_;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <future>
+#include <stdexcept>
 
 #include "lsp/support/fake_server.h"
 #include "lsp/uri.h"
@@ -55,9 +56,11 @@ TEST(Client, HandshakeAndCleanShutdown) {
   o.OnExit = [&] { ++exits; };
   auto c = Start(Context::background(), o);
   ASSERT_TRUE(c.ok()) << c.error();
-  auto t0 = Clock::now();
   (*c)->Close();
-  EXPECT_LT(secondsSince(t0), 1.5);  // a server that exits on `exit` is not waited for or killed
+  // A server that exits on `exit` ends by itself: it is not killed.
+  ASSERT_TRUE((*c)->ExitStatus().has_value());
+  EXPECT_EQ((*c)->ExitStatus()->signal, 0);
+  EXPECT_EQ(exits.load(), 1);
   (*c)->Close();
   EXPECT_TRUE((*c)->Exited());
   c->reset();
@@ -164,30 +167,30 @@ TEST(Client, MissingServersAndUnstartableOnes) {
   EXPECT_EQ(b.error().rfind("启动 " + bad.Command + " 失败：", 0), 0u) << b.error();
 }
 
-TEST(Client, ServerIgnoringExitIsKilledTwoSecondsAfterShutdown) {
+TEST(Client, ServerIgnoringExitIsKilledWhenTheExitWaitEnds) {
   FakeServer fake(Json{{"on", {{"exit", Json::array()}}}, {"exitOnEof", false}});
-  auto c = Start(Context::background(), fake.options());
+  Options o = fake.options();
+  o.ExitWait = std::chrono::milliseconds(200);
+  auto c = Start(Context::background(), o);
   ASSERT_TRUE(c.ok()) << c.error();
-  auto t0 = Clock::now();
   (*c)->Close();
-  double took = secondsSince(t0);
-  EXPECT_GE(took, 2.0);
-  EXPECT_LT(took, 3.0);
   EXPECT_TRUE((*c)->Exited());
+  ASSERT_TRUE((*c)->ExitStatus().has_value());
+  EXPECT_NE((*c)->ExitStatus()->signal, 0);
+  auto logs = fake.logLines();
+  EXPECT_NE(std::find(logs.begin(), logs.end(), "lsp_fake_server 未按时退出，结束进程"), logs.end());
 }
 
-TEST(Client, UnansweredHoverGivesUpAfterTenSecondsAndTheLateReplyIsIgnored) {
-  Json hoverLate = Json::array({{{"sleepMs", 11000}}, {{"reply", {{"contents", "late"}}}}});
+TEST(Client, UnansweredHoverGivesUpAtItsDeadlineAndTheLateReplyIsIgnored) {
+  Json hoverLate = Json::array({{{"sleepMs", 1500}}, {{"reply", {{"contents", "late"}}}}});
   Json completion = Json::array({{{"reply", Json::array({{{"label", "Println"}}})}}});
   FakeServer fake(Json{{"on", {{"textDocument/hover", hoverLate}, {"textDocument/completion", completion}}}});
   auto c = Start(Context::background(), fake.options());
   ASSERT_TRUE(c.ok()) << c.error();
   auto t0 = Clock::now();
-  auto h = (*c)->Hover(Context::withTimeout(kRequestTimeout), "file:///x.go", {0, 0});
-  double took = secondsSince(t0);
+  auto h = (*c)->Hover(Context::withTimeout(std::chrono::milliseconds(300)), "file:///x.go", {0, 0});
   EXPECT_EQ(h.kind(), ErrorKind::DeadlineExceeded);
-  EXPECT_GE(took, 10.0);
-  EXPECT_LT(took, 10.9);
+  EXPECT_GE(secondsSince(t0), 0.3);
   auto items = (*c)->Completion(Context::withTimeout(kRequestTimeout), "file:///x.go", {0, 0});
   ASSERT_TRUE(items.ok()) << items.error();
   ASSERT_EQ(items->size(), 1u);
@@ -368,6 +371,29 @@ TEST(Client, BrokenServersNeitherBlockNorEndTheIde) {
   EXPECT_EQ(r.kind(), ErrorKind::Closed);
   EXPECT_TRUE(exited);
   (*d)->Close();
+}
+
+TEST(Client, CallbacksThatThrowAreLoggedAndTheClientGoesOn) {
+  Json diag = {{"jsonrpc", "2.0"},
+               {"method", "textDocument/publishDiagnostics"},
+               {"params", {{"uri", "file:///w/a.go"}, {"version", 1}, {"diagnostics", Json::array()}}}};
+  FakeServer fake(Json{{"on", {{"textDocument/didOpen", Json::array({{{"send", diag}}})},
+                               {"textDocument/hover", Json::array({{{"reply", nullptr}}})}}}});
+  std::atomic<int> calls{0};
+  Options o = fake.options();
+  o.OnDiagnostics = [&](const std::string&, int64_t, std::vector<Diagnostic>) {
+    ++calls;
+    throw std::runtime_error("diagnostics callback failed");
+  };
+  o.OnExit = [] { throw std::runtime_error("exit callback failed"); };
+  auto c = Start(Context::background(), o);
+  ASSERT_TRUE(c.ok()) << c.error();
+  ASSERT_TRUE((*c)->DidOpen({"file:///w/a.go", "go", 1, "package a\n"}).ok());
+  // The reader survived the throwing callback: a later request is still answered.
+  EXPECT_TRUE((*c)->Hover(Context::withTimeout(kRequestTimeout), "file:///w/a.go", {0, 0}).ok());
+  EXPECT_EQ(calls.load(), 1);
+  (*c)->Close();
+  EXPECT_TRUE((*c)->Exited());
 }
 
 }  // namespace
