@@ -10,6 +10,7 @@
 #include "app/theme.h"
 #include "i18n/catalog.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "ui/host.h"
 #include "ui/loop.h"
 #include "util/log.h"
@@ -153,7 +154,8 @@ void App::Close() {
   runHook(closeHooks.stopDebugger);
   runHook(closeHooks.stopTask);
   runHook(closeHooks.closeLanguageServers);
-  runHook(closeHooks.killChildren);
+  platform::endAllChildren();
+  flushSettingsWrites();
   if (themeTimer_) ui::cancelTimer(themeTimer_);
   themeTimer_ = 0;
   setMessageWindow({});
@@ -162,7 +164,9 @@ void App::Close() {
 
 void App::exitNow() {
   allowExit = true;
-  runHook(closeHooks.killChildren);
+  // A confirmed quit skips Close; every child process tree still ends with the window.
+  platform::endAllChildren();
+  flushSettingsWrites();
   ui::setWillQuitHandler({});
   ui::exitLoop(0);
 }

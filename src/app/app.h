@@ -16,6 +16,7 @@
 #include "ui/fonts.h"
 #include "ui/host_types.h"
 #include "ui/style.h"
+#include "util/version.h"
 
 namespace app {
 
@@ -53,8 +54,6 @@ struct CloseHooks {
   std::function<void()> stopDebugger;
   std::function<void()> stopTask;
   std::function<void()> closeLanguageServers;  // one after the other, waiting for each
-  // Ends every child process at once. Also run on a confirmed quit that skips Close.
-  std::function<void()> killChildren;
 };
 
 struct ThemeWatch;
@@ -208,6 +207,6 @@ ui::FontSetup fontSetupFor(const settings& s);
 bool lightForcedByEnv();
 
 // The product's version, shown on the welcome view and in About.
-inline constexpr const char* kVersion = "26.0.0.9";
+inline const char* version() { return util::productVersion(); }
 
 }  // namespace app

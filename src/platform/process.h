@@ -69,6 +69,11 @@ util::Result<RunResult> runCapture(const ProcessOptions& opts, std::chrono::mill
 util::Result<RunResult> runCapture(const ProcessOptions& opts, std::chrono::milliseconds timeout,
                                    size_t maxBytesPerStream);
 
+// Ends every process tree started through spawn that may still run, including grandchildren that
+// outlived their parent in the child's group: SIGTERM, then SIGKILL after `grace`. For a confirmed
+// quit; any thread.
+void endAllChildren(std::chrono::milliseconds grace = std::chrono::milliseconds(300));
+
 // Ignores SIGPIPE in the IDE process so a child that dies early never ends it. Called once at start.
 void ignoreSigpipe();
 

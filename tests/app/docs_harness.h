@@ -34,7 +34,6 @@ struct Harness {
   ui::TestHost host;
   std::unique_ptr<app::App> a;
   std::vector<std::string> out;  // output-panel lines
-  int killed = 0;                // CloseHooks::killChildren calls
 
   explicit Harness(std::string_view lang = "zh-CN") {
     a = app::New();
@@ -43,7 +42,6 @@ struct Harness {
     a->root = work.str();
     app::setMessageWindow(a->win);
     app::docsState(*a).hooks.appendOut = [this](const std::string& line) { out.push_back(line); };
-    a->closeHooks.killChildren = [this] { ++killed; };
     host.setView([this] {
       ui::Node n = a->workbenchView();
       ui::renderFill(n);

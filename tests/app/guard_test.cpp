@@ -4,12 +4,30 @@
 #include <filesystem>
 
 #include "app/guard.h"
+#include "platform/process.h"
 #include "docs_harness.h"
 
 namespace docs_test {
 namespace {
 
 using namespace std::chrono_literals;
+
+// A `sleep 1000` started through the process layer, ended by the test if the app did not end it.
+struct SleepingChild {
+  std::unique_ptr<platform::Process> proc;
+  SleepingChild() {
+    platform::ProcessOptions o;
+    o.argv = {"sleep", "1000"};
+    o.in = o.out = o.err = platform::Stdio::Null;
+    auto p = platform::spawn(o);
+    EXPECT_TRUE(p.ok()) << p.error();
+    if (p) proc = std::move(*p);
+  }
+  ~SleepingChild() {
+    if (proc) proc->killTree();
+  }
+  bool running() { return proc && !proc->wait(std::chrono::milliseconds(0)); }
+};
 
 struct TwoModified : Harness {
   std::string pa, pb;
@@ -34,6 +52,7 @@ TEST(QuitGuard, AnswersOfTheQuestion) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
     TwoModified h;
+    SleepingChild child;
     EXPECT_EQ(app::guardQuit(*h.a), ui::Decision::Refuse);
     ASSERT_TRUE(h.until([] { return Harness::shown("2 file(s) are not saved."); }));
     EXPECT_TRUE(Harness::shown("These files need attention before quitting."));
@@ -49,7 +68,7 @@ TEST(QuitGuard, AnswersOfTheQuestion) {
     EXPECT_EQ(readAll(h.pb), c.b);
     EXPECT_EQ(h.a->allowExit, c.exits);
     // A confirmed quit skips Close but still ends the child processes.
-    EXPECT_EQ(h.killed, c.exits ? 1 : 0);
+    EXPECT_EQ(child.running(), !c.exits);
     if (c.exits) {
       EXPECT_EQ(app::guardQuit(*h.a), ui::Decision::Allow);
     }
@@ -66,6 +85,7 @@ TEST(QuitGuard, NothingModifiedPassesAtOnce) {
 
 TEST(QuitGuard, FailedSaveKeepsTheWindowAndClearsThePendingQuestion) {
   TwoModified h;
+  SleepingChild child;
   std::filesystem::remove(h.pa);
   std::filesystem::create_directories(h.pa + "/x");
   EXPECT_EQ(app::guardClose(*h.a), ui::Decision::Refuse);
@@ -76,7 +96,7 @@ TEST(QuitGuard, FailedSaveKeepsTheWindowAndClearsThePendingQuestion) {
   ASSERT_TRUE(h.until([] { return Harness::shown("保存失败"); }));
   // Later documents are not written after the first failure.
   EXPECT_EQ(readAll(h.pb), "b\n");
-  EXPECT_EQ(h.killed, 0);
+  EXPECT_TRUE(child.running());
 }
 
 TEST(SwitchGuard, AskedBeforeTheWorkspaceChanges) {

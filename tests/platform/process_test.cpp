@@ -69,6 +69,33 @@ TEST(Process, KillTreeEndsAChildThatIgnoresTermAndItsGrandchild) {
   EXPECT_TRUE(waitGone(grandchild));
 }
 
+TEST(Process, EndAllChildrenEndsEveryTreeStillRunningEvenDroppedOnes) {
+  // A held child with a grandchild that ignores SIGTERM, and a child whose Process was dropped.
+  auto held = platform::spawn(sh("trap '' TERM; sleep 1000 & echo $!; wait"));
+  ASSERT_TRUE(held) << held.error();
+  std::string out;
+  char buf[64];
+  while (out.find('\n') == std::string::npos) {
+    long n = (*held)->readOut(buf, sizeof buf);
+    ASSERT_GT(n, 0);
+    out.append(buf, static_cast<size_t>(n));
+  }
+  const int grandchild = std::stoi(out);
+  auto dropped = platform::spawn(cmd({"sleep", "1000"}));
+  ASSERT_TRUE(dropped) << dropped.error();
+  const int droppedPid = (*dropped)->pid();
+  dropped->reset();
+  ASSERT_FALSE(processGone(grandchild));
+  ASSERT_FALSE(processGone(droppedPid));
+
+  platform::endAllChildren(100ms);
+  EXPECT_TRUE(waitGone(grandchild));
+  EXPECT_TRUE(waitGone(droppedPid));
+  EXPECT_TRUE((*held)->wait(5s).has_value());
+  // Nothing is left to end: a second call is harmless.
+  platform::endAllChildren(100ms);
+}
+
 TEST(Process, ReadsTenMegabytesFromBothStreamsWithoutDeadlock) {
   // Both streams at once: a reader that drained one pipe before the other would block forever.
   auto r = platform::runCapture(

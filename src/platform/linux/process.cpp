@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -74,6 +75,30 @@ bool isExecutableFile(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
+// Every process group this process started, until it is seen gone after its leader was reaped:
+// a confirmed quit ends them all (endAllChildren).
+struct GroupRegistry {
+  std::mutex mu;
+  std::set<pid_t> groups;
+};
+
+GroupRegistry& groupRegistry() {
+  static GroupRegistry* r = new GroupRegistry;  // never destroyed: reapers may run during exit
+  return *r;
+}
+
+void rememberGroup(pid_t pgid) {
+  std::lock_guard lock(groupRegistry().mu);
+  groupRegistry().groups.insert(pgid);
+}
+
+void forgetGroup(pid_t pgid) {
+  std::lock_guard lock(groupRegistry().mu);
+  groupRegistry().groups.erase(pgid);
+}
+
+bool groupExists(pid_t pgid) { return !(::kill(-pgid, 0) < 0 && errno == ESRCH); }
+
 // Children that were dropped before they ended are reaped here so they never stay zombies.
 void reapLater(pid_t pid) {
   try {
@@ -81,6 +106,7 @@ void reapLater(pid_t pid) {
       int st;
       while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
       }
+      if (!groupExists(pid)) forgetGroup(pid);
     }).detach();
   } catch (const std::system_error&) {
     // No thread to spare: the child stays a zombie until the IDE ends, which is harmless.
@@ -190,6 +216,7 @@ class LinuxProcess final : public Process {
     } while (r < 0 && errno == EINTR);
     if (r == pid_) {
       status_ = toExitStatus(st);
+      if (!groupExists(pid_)) forgetGroup(pid_);
       return true;
     }
     if (r < 0 && errno == ECHILD) {
@@ -214,7 +241,10 @@ class LinuxProcess final : public Process {
 
   void markGroupGone() {
     std::lock_guard lock(mu_);
-    if (status_) groupDone_ = true;
+    if (status_) {
+      groupDone_ = true;
+      forgetGroup(pid_);
+    }
   }
 
   const pid_t pid_;
@@ -419,7 +449,32 @@ util::Result<std::unique_ptr<Process>> spawn(const ProcessOptions& opts) {
       default: return util::fail("exec " + exe + ": " + errnoText(ce.err));
     }
   }
+  rememberGroup(pid);
   return std::unique_ptr<Process>(new LinuxProcess(pid, parentFd[0], parentFd[1], parentFd[2]));
+}
+
+void endAllChildren(milliseconds grace) {
+  std::vector<pid_t> groups;
+  {
+    std::lock_guard lock(groupRegistry().mu);
+    groups.assign(groupRegistry().groups.begin(), groupRegistry().groups.end());
+    groupRegistry().groups.clear();
+  }
+  if (groups.empty()) return;
+  for (pid_t g : groups) ::kill(-g, SIGTERM);
+  const auto deadline = Clock::now() + grace;
+  auto anyLeft = [&] {
+    for (pid_t g : groups) {
+      // A leader nobody reaped yet keeps its group alive as a zombie; reaping it here is harmless,
+      // its Process object finds it reaped (ECHILD) and reports an unknown status.
+      int st;
+      ::waitpid(g, &st, WNOHANG);
+      if (groupExists(g)) return true;
+    }
+    return false;
+  };
+  while (anyLeft() && Clock::now() < deadline) std::this_thread::sleep_for(milliseconds(5));
+  for (pid_t g : groups) ::kill(-g, SIGKILL);
 }
 
 util::Result<RunResult> runCapture(const ProcessOptions& opts, milliseconds timeout) {
