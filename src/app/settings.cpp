@@ -128,8 +128,12 @@ util::Result<settings> decodeSettings(std::string_view text) {
   json j;
   try {
     j = json::parse(text.begin(), text.end());
+  } catch (const json::parse_error& e) {
+    // Position and kind only: the parser's own message quotes the text near the fault, which may
+    // hold an API key written in clear by an older version.
+    return util::fail(util::format("parse error %d at byte %d", e.id, static_cast<int64_t>(e.byte)));
   } catch (const json::exception& e) {
-    return util::fail(e.what());
+    return util::fail(util::format("json error %d", e.id));
   }
   if (!j.is_object()) return util::fail(util::format("want an object, found %s", j.type_name()));
   settings s;
@@ -222,7 +226,8 @@ settings loadSettingsFrom(const std::string& path) {
     return defaults;
   }
   settings s = std::move(*parsed);
-  s.AIAPIKey = keyFromStoredForm(s.AIAPIKey);
+  // The first frame never waits on a keyring: a stored key is opened later, on a worker.
+  s.AIAPIKey = keyDeferred(s.AIAPIKey);
   return s;
 }
 
@@ -242,7 +247,6 @@ util::Status saveSettingsTo(const std::string& path, const settings& s) {
   return wrote;
 }
 
-void saveSettings(const settings& s) { (void)saveSettingsTo(settingsPath(), s); }
 
 std::string effectiveTheme(const settings& s) {
   if (knownTheme(s.Theme)) return s.Theme;

@@ -85,7 +85,11 @@ settings loadSettings();
 // Writes the record to `path` (folder created 0755, file written atomically with mode 0644).
 // Failures are logged as "保存设置失败: %v" and returned.
 util::Status saveSettingsTo(const std::string& path, const settings& s);
+// Writes the record to settingsPath() on the settings writer's worker (storing the API key may wait
+// on the secret store): writes keep their order and only the latest of several waiting is written.
 void saveSettings(const settings& s);
+// Waits until every requested settings write has finished (shutdown, tests).
+void flushSettingsWrites();
 
 // ---- Theme and scale ----------------------------------------------------------------------------
 

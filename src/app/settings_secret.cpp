@@ -19,6 +19,9 @@ constexpr std::string_view kItemName = "aiApiKey";
 std::mutex mu;
 std::string lastKey;     // the key last stored or read, with its form; avoids a round trip per save
 std::string lastForm;
+// A reference read from the file that could not be opened this run (no reachable secret store):
+// written back unchanged until the user sets a key, so the stored key is not lost.
+std::string unopenedForm;
 bool warnedSessionOnly = false;
 
 }  // namespace
@@ -29,6 +32,7 @@ bool isProtectedForm(const std::string& stored) {
 
 std::string storedFormOfKey(const std::string& key) {
   std::lock_guard lock(mu);
+  if (key.empty() && !unopenedForm.empty()) return unopenedForm;
   if (key.empty()) {
     if (!lastForm.empty()) (void)platform::clearSecret(kItemName);
     lastKey.clear();
@@ -42,11 +46,24 @@ std::string storedFormOfKey(const std::string& key) {
       util::logf("API 密钥无法安全保存，只在本次运行中使用，不写入设置文件: %v", st.error());
       warnedSessionOnly = true;
     }
-    return {};
+    return unopenedForm;
   }
+  unopenedForm.clear();
   lastKey = key;
   lastForm = std::string(kServicePrefix) + std::string(kItemName);
   return lastForm;
+}
+
+std::string keyDeferred(const std::string& stored) {
+  if (!isProtectedForm(stored)) return stored;
+  std::lock_guard lock(mu);
+  unopenedForm = stored;
+  return {};
+}
+
+std::string pendingKeyForm() {
+  std::lock_guard lock(mu);
+  return unopenedForm;
 }
 
 std::string keyFromStoredForm(const std::string& stored) {
@@ -60,9 +77,16 @@ std::string keyFromStoredForm(const std::string& stored) {
   auto key = platform::loadSecret(name);
   if (!key || key->empty()) {
     util::logf("读取 API 密钥失败，视为未设置: %v", key ? std::string("empty") : key.error());
+    std::lock_guard lock(mu);
+    if (key) {
+      unopenedForm.clear();  // the store answered: there is no key to keep
+    } else {
+      unopenedForm = stored;
+    }
     return {};
   }
   std::lock_guard lock(mu);
+  unopenedForm.clear();
   lastKey = *key;
   lastForm = stored;
   return *key;

@@ -48,6 +48,7 @@ TEST(AppStart, ForcedLightIsNeverSaved) {
   // A later save of the dialog's copy keeps the user's dark choice on disk.
   a->setDlg.FontSize = 15;
   a->persistSettings();
+  app::flushSettingsWrites();
   auto saved = app::loadSettingsFrom(t.str("corvo/settings.json"));
   EXPECT_EQ(saved.Theme, "dark");
   EXPECT_FALSE(saved.Light);
@@ -157,12 +158,14 @@ TEST_F(ChromeFixture, SetLightReplacesSystemWithTheExplicitChoiceAndSaves) {
   a->applied = a->set;
   a->SetLight(true);
   EXPECT_TRUE(a->light);
+  app::flushSettingsWrites();
   auto saved = app::loadSettingsFrom(t.str("corvo/settings.json"));
   EXPECT_EQ(saved.Theme, "light");
   EXPECT_TRUE(saved.Light);
 
   a->SetLight(false);
   EXPECT_FALSE(a->light);
+  app::flushSettingsWrites();
   EXPECT_EQ(app::loadSettingsFrom(t.str("corvo/settings.json")).Theme, "dark");
 }
 
@@ -176,6 +179,7 @@ TEST_F(ChromeFixture, SoftWrapToggleIsSavedAndReachesTheEditors) {
   a->ToggleSoftWrap();
   EXPECT_TRUE(a->set.SoftWrap);
   EXPECT_EQ(editorUpdates, 1);
+  app::flushSettingsWrites();
   EXPECT_TRUE(app::loadSettingsFrom(t.str("corvo/settings.json")).SoftWrap);
 }
 

@@ -1,6 +1,7 @@
 // The settings file: its exact shape (key order, omissions, indent, floats), reading with
 // normalisation, what a damaged file does, and that the API key never reaches the file in clear.
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <sys/stat.h>
 
 #include "app/settings.h"
@@ -220,6 +221,60 @@ TEST(SettingsSecret, StoredFormsAreReadSafely) {
   // A protected value that cannot be opened here means no key, never the blob as a key.
   EXPECT_EQ(app::keyFromStoredForm("dpapi:AQAAANCMnd8BFdERjHoAwE"), "");
   EXPECT_EQ(app::keyFromStoredForm(""), "");
+}
+
+TEST(SettingsSecret, DamagedFileWithAKeyNeverPutsTheKeyInTheLog) {
+  TempDir dir;
+  std::string path = dir.str("settings.json");
+  for (const char* bad : {R"({"aiApiKey": "sk-secret-1", "fontSize": })", R"({"aiApiKey": "sk-secret-2" "x"})",
+                          R"({"aiApiKey": 'sk-secret-3'})", R"({"fontSize": "sk-secret-4"})"}) {
+    writeAll(path, bad);
+    testing::internal::CaptureStderr();
+    settings s = app::loadSettingsFrom(path);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(s, settings{});
+    EXPECT_NE(log.find("读取设置失败"), std::string::npos) << log;
+    EXPECT_EQ(log.find("sk-"), std::string::npos) << log;
+  }
+}
+
+TEST(SettingsSecret, AnUnreachableStoreKeepsTheReferenceOnTheNextSave) {
+  // No secret-tool on the search path: the store cannot be reached at start nor at save.
+  TempDir dir;
+  spine_test::ScopedEnv path{"PATH", dir.str("no-such-bin").c_str()};
+  std::string file = dir.str("settings.json");
+  writeAll(file, R"({"language": "en", "aiApiKey": "secret-service:aiApiKey"})");
+  settings s = app::loadSettingsFrom(file);
+  EXPECT_EQ(s.AIAPIKey, "");
+  s.FontSize = 15;  // any later change of a setting saves the file
+  ASSERT_TRUE(app::saveSettingsTo(file, s));
+  auto back = app::decodeSettings(readAll(file));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->AIAPIKey, "secret-service:aiApiKey");
+  EXPECT_EQ(back->FontSize, 15);
+  // A key typed this session cannot be stored either: it stays in memory only, the reference stays.
+  s.AIAPIKey = "sk-typed-now";
+  ASSERT_TRUE(app::saveSettingsTo(file, s));
+  EXPECT_EQ(readAll(file).find("sk-typed-now"), std::string::npos);
+  EXPECT_NE(readAll(file).find("secret-service:aiApiKey"), std::string::npos);
+}
+
+TEST(SettingsSecret, LoadingNeverWaitsOnTheSecretStore) {
+  // A secret-tool that records each call: loading a file with a stored key must not call it.
+  TempDir dir;
+  std::filesystem::create_directories(dir.str("bin"));
+  writeAll(dir.str("bin/secret-tool"), "#!/bin/sh\necho called >> \"$(dirname \"$0\")/calls\"\nprintf sk-from-store\n");
+  std::filesystem::permissions(dir.str("bin/secret-tool"), std::filesystem::perms::owner_all);
+  spine_test::ScopedEnv path{"PATH", (dir.str("bin") + ":/usr/bin:/bin").c_str()};
+  std::string file = dir.str("settings.json");
+  writeAll(file, R"({"aiApiKey": "secret-service:aiApiKey"})");
+  settings s = app::loadSettingsFrom(file);
+  EXPECT_EQ(s.AIAPIKey, "");
+  EXPECT_FALSE(std::filesystem::exists(dir.str("bin/calls")));
+  // Whoever needs the key opens the remembered form, on a worker.
+  EXPECT_EQ(app::pendingKeyForm(), "secret-service:aiApiKey");
+  EXPECT_EQ(app::keyFromStoredForm(app::pendingKeyForm()), "sk-from-store");
+  EXPECT_TRUE(std::filesystem::exists(dir.str("bin/calls")));
 }
 
 TEST(SettingsTheme, ResolvesTheEffectiveTheme) {
