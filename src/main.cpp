@@ -15,7 +15,7 @@
 
 int main(int argc, char** argv) {
   app::SetupLog();
-  util::logf("Corvo %s 启动", app::kVersion);
+  util::logf("Corvo %s 启动", app::version());
   app::installCrashGuard(app::configDir());
   platform::ignoreSigpipe();
   // The single-instance claim (a second launch hands its command line over and ends) joins here

@@ -94,7 +94,7 @@ void App::aboutView() {
           ui::text("Corvo", {.size = fixedTextSize(24), .color = t.Text, .weight = ui::Weight::Bold}),
           ui::text(i18n::T("about.tagline"), {.size = 12, .color = t.TextMuted}),
           ui::gapOf(10),
-          ui::text(i18n::T("about.version") + kVersion, {.size = 11, .color = t.TextMuted}),
+          ui::text(i18n::T("about.version") + version(), {.size = 11, .color = t.TextMuted}),
           ui::text(platformLine(), {.size = fixedTextSize(11), .color = t.TextMuted}),
           ui::text(toolchainLine(), {.size = 11, .color = t.TextMuted}),
       });

@@ -12,7 +12,7 @@ ui::Node App::welcomeView() {
   items.push_back(logoCard(104));
   items.push_back(ui::gapOf(6));
   items.push_back(ui::text("Corvo", {.size = fixedTextSize(34), .color = t.Text, .weight = ui::Weight::Bold}));
-  items.push_back(ui::text(i18n::T("about.tagline") + " · v" + kVersion, {.size = 13, .color = t.TextMuted}));
+  items.push_back(ui::text(i18n::T("about.tagline") + " · v" + version(), {.size = 13, .color = t.TextMuted}));
   items.push_back(ui::gapOf(16));
   ui::ButtonOptions open;
   open.kind = ui::ButtonKind::Primary;

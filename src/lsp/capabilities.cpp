@@ -95,7 +95,7 @@ Json initializeParams(const std::string& root, int processId, const Json& initOp
   p["processId"] = processId;
   Json info = Json::object();
   info["name"] = kClientName;
-  info["version"] = kClientVersion;
+  info["version"] = clientVersion();
   p["clientInfo"] = info;
   p["rootUri"] = PathToURI(root);
   if (!root.empty()) p["rootPath"] = root;

@@ -1,0 +1,7 @@
+#include "util/version.h"
+
+namespace util {
+
+const char* productVersion() { return CORVO_VERSION; }
+
+}  // namespace util
