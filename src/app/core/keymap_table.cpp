@@ -1,0 +1,46 @@
+// The default key bindings: one row per binding. Chords are written as menus show them.
+#include "app/core/keymap.h"
+
+namespace app {
+
+namespace {
+
+struct Row {
+  const char* chord;
+  KeyContext context;
+  const char* command;
+};
+
+constexpr Row kDefaultBindings[] = {
+    // Files and the window.
+    {"Ctrl+O", KeyContext::Anywhere, "file.openFolder"},
+    {"Ctrl+S", KeyContext::Anywhere, "file.save"},
+    {"Ctrl+Alt+S", KeyContext::Anywhere, "file.saveAll"},
+    {"Ctrl+W", KeyContext::Anywhere, "file.closeTab"},
+    // The editor's text size for this session.
+    {"Ctrl+=", KeyContext::Anywhere, "view.zoomIn"},
+    {"Ctrl++", KeyContext::Anywhere, "view.zoomIn"},
+    {"Ctrl+-", KeyContext::Anywhere, "view.zoomOut"},
+    {"Ctrl+0", KeyContext::Anywhere, "view.zoomReset"},
+    // Find and fold in the active editor.
+    {"Ctrl+F", KeyContext::Editor, "edit.find"},
+    {"Ctrl+H", KeyContext::Editor, "edit.replace"},
+    {"F3", KeyContext::Editor, "edit.findNext"},
+    {"Shift+F3", KeyContext::Editor, "edit.findPrevious"},
+    {"Ctrl+.", KeyContext::Editor, "edit.toggleFold"},
+    {"Alt+Enter", KeyContext::Editor, "edit.codeActions"},
+    {"Ctrl+T", KeyContext::Anywhere, "palette.symbols"},
+    {"Ctrl+Shift+`", KeyContext::Anywhere, "terminal.new"},
+};
+
+}  // namespace
+
+Keymap defaultKeymap() {
+  Keymap map;
+  for (const Row& r : kDefaultBindings) {
+    if (auto chord = parseChord(r.chord)) map.add({*chord, r.context, r.command});
+  }
+  return map;
+}
+
+}  // namespace app
