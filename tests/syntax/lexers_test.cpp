@@ -298,6 +298,12 @@ const std::vector<Case>& cases() {
         {6, "y", K::Text}, {7, "}", K::Delimiter}, {7, "`", K::String}, {7, ")", K::Punctuation},
         {7, "}", K::Delimiter, 1}, {7, " end`", K::String}, {7, "z", K::Text}, {8, "/* c", K::Comment},
         {9, " d */", K::Comment}, {9, "b", K::Text}, {9, "`", K::String}, {9, "4", K::Number}}},
+      // Nesting deeper than the state holds degrades to template text and recovers after the closes.
+      {"deep.js",
+       "a = `1 ${\n`2 ${\n`3 ${\n`4 ${\n`5 ${\n`6 ${\nx\n}`\n}`\n}`\n}`\n}`\n}`;\n"
+       "let y = 1;",
+       {{0, "${", K::Delimiter}, {3, "${", K::Delimiter}, {12, ";", K::Punctuation}, {13, "let", K::Keyword},
+        {13, "1", K::Number}}},
       // One literal each: a fraction-less exponent, imaginary "1.i", digit separators in exponents.
       {"num.go",
        "x := 1.e+5 + 1.e5 + 0.i + 1.i + 1e1_0 + 0.5E-1_0 + 0x1p-2\n"
@@ -362,6 +368,7 @@ TEST(Lexers, LanguageChosenByFileName) {
       {"icon.svg", "SVG"},         {"build.ps1", "PowerShell"},        {"run.CMD", "Batch"},
       {".bashrc", "Shell"},        {"styles.less", "Less"},            {"change.diff", "Diff"},
       {"Cargo.lock", "TOML"},      {"README", "Text"},                 {"archive.tar.gz", "Text"},
+      {"types.d.ts", "TypeScript"}, {"view.tsx", "TypeScript"},        {"app.jsx", "JavaScript"},
   };
   for (const Row& r : rows) EXPECT_EQ(languageForFile(r.file).name, r.language) << r.file;
   EXPECT_EQ(findLanguageForFile("README"), nullptr);
