@@ -4,9 +4,10 @@
 // Specs are built once and never change; lexers are used from any thread. The language table makes
 // the specs (code_specs.cpp); the markup lexers call lexRange to embed code.
 //
-// Colouring rules: ordinary identifiers stay plain text; a name followed by "(" is a function, one after
-// "." a property, one directly followed by a single ":" a property where the language writes keys that
-// way; capitalised names are types where the language marks types so; "$"/"@" sigils mark identifiers.
+// Colouring rules: ordinary identifiers stay plain text; a name followed by "(" is a function, one right
+// after a single "." a property, one directly followed by a single ":" a property where the language
+// writes keys that way; capitalised names are types where the language marks types so; "$"/"@" sigils
+// mark identifiers.
 #pragma once
 #include <string_view>
 #include <vector>
