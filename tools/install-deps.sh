@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Corvo needs. "run" installs what the IDE needs to build and start;
-# "test" adds the test tools (virtual display, input driver, language servers, go, git, svn).
+# "test" adds the test tools (virtual display, input driver, language servers, go, git, svn, python3).
 # Only missing packages are installed, so a second run does nothing.
 set -euo pipefail
 mode=${1:-run}
@@ -10,7 +10,7 @@ run_pkgs=(g++ cmake ninja-build pkg-config
   libpugixml-dev libcurl4-openssl-dev libssl-dev libicu-dev libvterm-dev libmd4c-dev libstb-dev
   librsvg2-dev fonts-dejavu-core fonts-jetbrains-mono fonts-wqy-microhei zenity libsecret-tools)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick
-  libgl1-mesa-dri libglx-mesa0 mesa-utils golang-go gopls git subversion bash procps)
+  libgl1-mesa-dri libglx-mesa0 mesa-utils golang-go gopls git subversion bash procps python3)
 
 pkgs=("${run_pkgs[@]}")
 [ "$mode" = test ] && pkgs+=("${test_pkgs[@]}")

@@ -234,6 +234,91 @@ const std::vector<Case>& cases() {
        "--- a/y",
        {{0, "--- a/x", K::Special}, {1, "+++ b/x", K::Special}, {2, "@@ -1,2 +1,2 @@", K::Function},
         {3, "--- dashes", K::Deleted}, {4, "+new", K::Inserted}, {5, "same", K::Text}, {6, "--- a/y", K::Special}}},
+      // A keyword after a relative-import dot; a member name after a single dot, even a soft keyword.
+      {"rel.py",
+       "from . import x\n"
+       "from .. import y\n"
+       "from .import z\n"
+       "m = re.match(p) or a.b",
+       {{0, "import", K::Keyword}, {1, "import", K::Keyword}, {2, "import", K::Keyword}, {3, "match", K::Function},
+        {3, "b", K::Property}}},
+      // In a raw string a backslash keeps the quote after it inside (and stays in the string).
+      {"raw.py",
+       "a = r\"([\\\"\\\\])\" + r'\\'' + x\n"
+       "s = r\"\"\"one\\\"\"\"\n"
+       "two\"\"\" + y",
+       {{0, "r\"([\\\"\\\\])\"", K::String}, {0, "r'\\''", K::String}, {0, "x", K::Text}, {1, "one\\\"\"\"", K::String},
+        {2, "two\"\"\"", K::String}, {2, "y", K::Text}}},
+      // A backslash at the end of a line continues a one-line string on the next line.
+      {"cont.py",
+       "s = \"abc \\\n"
+       "def\" + x + 'g\\\n"
+       "h' + r\"\\\n"
+       "i\"\n"
+       "n = 2",
+       {{0, "\"abc ", K::String}, {0, "\\", K::Escape}, {1, "def\"", K::String}, {1, "x", K::Text}, {1, "'g", K::String},
+        {2, "h'", K::String}, {2, "r\"\\", K::String}, {3, "i\"", K::String}, {4, "2", K::Number}}},
+      // .ts and .d.ts hold no JSX: a type parameter list after "=", "(" or "new" stays code.
+      {"util.ts",
+       "const id = <T extends object>(x: T): T => x;\n"
+       "f(<K extends keyof T>(k: K) => k, <string>v);",
+       {{0, "extends", K::Keyword}, {0, "object", K::Type}, {0, "=>", K::Operator}, {1, "extends", K::Keyword},
+        {1, "keyof", K::Keyword}, {1, "string", K::Type}}},
+      {"lib.d.ts", "type F = <K extends keyof T>(k: K) => T[K];",
+       {{0, "extends", K::Keyword}, {0, "keyof", K::Keyword}, {0, "=>", K::Operator}}},
+      // In .tsx, <T,> and <T extends X> in arrow position are type parameters; <T extends=...> is a tag.
+      {"view.tsx",
+       "const id = <T,>(x: T) => x;\n"
+       "const g = <T extends unknown>(x: T) => <div>{x}</div>;\n"
+       "return <Item extends=\"a\" />;",
+       {{0, "T", K::Type}, {0, "x", K::Text, 1}, {1, "extends", K::Keyword}, {1, "unknown", K::Type},
+        {1, "div", K::Tag}, {2, "Item", K::Type}, {2, "extends", K::Attribute}}},
+      // A regular expression right after an operator character; "/" after a postfix ++ divides.
+      {"re.js",
+       "if (!/^\\d+$/.test(s)) x =/ab/g; y = (/c/);\n"
+       "n = i++ / 2 / k; m = a ||/d/.test(t)",
+       {{0, "/^\\d+$/", K::Regex}, {0, "test", K::Function}, {0, "/ab/g", K::Regex}, {0, "/c/", K::Regex},
+        {1, "/", K::Operator}, {1, "2", K::Number}, {1, "/", K::Operator, 1}, {1, "/d/", K::Regex}}},
+      // Template substitutions that span lines: their code is code, the template resumes after "}".
+      {"tpl.ts",
+       "const s = `a ${\n"
+       "  items.map(x => { return `<${x}>`; }) // note\n"
+       "} b ${ 1 +\n"
+       "  2 } c`;\n"
+       "let n = 3;\n"
+       "x = `o ${ f(`in\n"
+       "ner ${ y\n"
+       "}`) } end`; z\n"
+       "q = `${ a /* c\n"
+       " d */ + b }`; w = 4",
+       {{0, "`a ", K::String}, {0, "${", K::Delimiter}, {1, "map", K::Function}, {1, "return", K::Keyword},
+        {1, "`<", K::String}, {1, "// note", K::Comment}, {2, "}", K::Delimiter}, {2, " b ", K::String},
+        {2, "1", K::Number}, {3, "2", K::Number}, {3, "}", K::Delimiter}, {3, " c`", K::String}, {4, "let", K::Keyword},
+        {4, "3", K::Number}, {5, "f", K::Function}, {5, "`in", K::String}, {6, "ner ", K::String}, {6, "${", K::Delimiter},
+        {6, "y", K::Text}, {7, "}", K::Delimiter}, {7, "`", K::String}, {7, ")", K::Punctuation},
+        {7, "}", K::Delimiter, 1}, {7, " end`", K::String}, {7, "z", K::Text}, {8, "/* c", K::Comment},
+        {9, " d */", K::Comment}, {9, "b", K::Text}, {9, "`", K::String}, {9, "4", K::Number}}},
+      // Nesting deeper than the state holds degrades to template text and recovers after the closes.
+      {"deep.js",
+       "a = `1 ${\n`2 ${\n`3 ${\n`4 ${\n`5 ${\n`6 ${\nx\n}`\n}`\n}`\n}`\n}`\n}`;\n"
+       "let y = 1;",
+       {{0, "${", K::Delimiter}, {3, "${", K::Delimiter}, {12, ";", K::Punctuation}, {13, "let", K::Keyword},
+        {13, "1", K::Number}}},
+      // One literal each: a fraction-less exponent, imaginary "1.i", digit separators in exponents.
+      {"num.go",
+       "x := 1.e+5 + 1.e5 + 0.i + 1.i + 1e1_0 + 0.5E-1_0 + 0x1p-2\n"
+       "func f(args ... interface{}) { a.b }",
+       {{0, "1.e+5", K::Number}, {0, "1.e5", K::Number}, {0, "0.i", K::Number}, {0, "1.i", K::Number},
+        {0, "1e1_0", K::Number}, {0, "0.5E-1_0", K::Number}, {0, "0x1p-2", K::Number}, {1, "interface", K::Keyword},
+        {1, "b", K::Property}}},
+      {"num.c", "double d = 1.e5 + 1.E-3 + 2.f; s.e5 = 1;",
+       {{0, "1.e5", K::Number}, {0, "1.E-3", K::Number}, {0, "2.f", K::Number}, {0, "e5", K::Property, 1}}},
+      {"num.js", "x = 1.e5 + 1e1_0 + 0.5E-1_0 + 1..toString()",
+       {{0, "1.e5", K::Number}, {0, "1e1_0", K::Number}, {0, "0.5E-1_0", K::Number}, {0, "toString", K::Function}}},
+      {"num.py", "x = 1.e5 + 1e1_0 + 0.5E-1_0 + 1.j",
+       {{0, "1.e5", K::Number}, {0, "1e1_0", K::Number}, {0, "0.5E-1_0", K::Number}, {0, "1.j", K::Number}}},
+      // Ruby and Rust call methods on integer literals: "1.e5" stays a member access there.
+      {"num.rb", "x = 1.e5 + 1.even?", {{0, "1", K::Number}, {0, "e5", K::Property}}},
       {"notes.txt", "func main() { return 42 }", {{0, "func", K::Text}}},
   };
   return all;
@@ -283,6 +368,7 @@ TEST(Lexers, LanguageChosenByFileName) {
       {"icon.svg", "SVG"},         {"build.ps1", "PowerShell"},        {"run.CMD", "Batch"},
       {".bashrc", "Shell"},        {"styles.less", "Less"},            {"change.diff", "Diff"},
       {"Cargo.lock", "TOML"},      {"README", "Text"},                 {"archive.tar.gz", "Text"},
+      {"types.d.ts", "TypeScript"}, {"view.tsx", "TypeScript"},        {"app.jsx", "JavaScript"},
   };
   for (const Row& r : rows) EXPECT_EQ(languageForFile(r.file).name, r.language) << r.file;
   EXPECT_EQ(findLanguageForFile("README"), nullptr);

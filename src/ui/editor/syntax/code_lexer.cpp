@@ -1,6 +1,7 @@
 // The shared code lexer. A line is scanned left to right once; constructs that stay open at the line's
-// end (block comments, multi-line and raw strings, heredocs, Lua long brackets, Ruby =begin blocks,
-// JSX tags) are written into the code state: 4 bits of mode and 28 bits of data.
+// end (block comments, multi-line, continued and raw strings, heredocs, Lua long brackets, Ruby =begin
+// blocks, JSX tags, template substitutions) are written into the code state: 4 bits of mode and 28
+// bits of data.
 #include "ui/editor/syntax/code_lexer.h"
 
 #include <string>
@@ -18,6 +19,7 @@ enum Mode : uint32_t {
   kInLuaLong = 5,       // data: level | comment << 8
   kInRubyDoc = 6,
   kJsxTag = 7,
+  kInSubst = 8,         // data: see SubstStack
 };
 
 constexpr uint32_t pack(uint32_t mode, uint32_t data) { return mode | (data << 4); }
@@ -26,6 +28,32 @@ constexpr uint32_t dataOf(uint32_t code) { return code >> 4; }
 
 constexpr std::string_view kOperators = "+-*/%=&|^!<>~?:@\\";
 constexpr std::string_view kPunct = "()[]{},;.";
+
+// Template substitutions ("${" in a JavaScript template) left open at a line's end, innermost last: for
+// each, how many "{" opened inside it are still open. What is open inside the innermost substitution
+// is code, a nested template or a block comment. Encoded as count - 1 (2 bits), inner (2 bits), the
+// template's string rule (4 bits) and 4 bits of brace depth per substitution. Deeper nesting than
+// kMaxSubst keeps a "${" without its "}" on the line as template text; deeper braces saturate.
+struct SubstStack {
+  static constexpr uint32_t kMaxSubst = 4;
+  static constexpr uint32_t kMaxBraces = 15;
+  enum Inner : uint32_t { kCode = 0, kTemplate = 1, kComment = 2 };
+  uint32_t count = 0;
+  uint32_t rule = 0;
+  uint32_t braces[kMaxSubst] = {};
+  uint32_t encode(Inner inner) const {
+    uint32_t d = (count - 1) | inner << 2 | rule << 4;
+    for (uint32_t k = 0; k < count; ++k) d |= braces[k] << (8 + 4 * k);
+    return d;
+  }
+  static SubstStack decode(uint32_t d) {
+    SubstStack st;
+    st.count = (d & 3u) + 1;
+    st.rule = d >> 4 & 15u;
+    for (uint32_t k = 0; k < st.count; ++k) st.braces[k] = d >> (8 + 4 * k) & 15u;
+    return st;
+  }
+};
 
 // An open string: which rule and how its prefix changed it.
 struct OpenString {
@@ -53,13 +81,17 @@ struct CodeLexer::Run {
   TokenOut& o;
   size_t end;  // where this run stops (the line's size, or an interpolation's close)
   size_t stop;
+  bool carries;  // the run ends at the line's end, so what is open there goes to the next line
   Prev prev = Prev::Start;
   std::string_view lastWord;
   uint32_t pendingHeredoc = 0;  // a heredoc opened on this line starts on the next one
   bool heredocPending = false;
+  SubstStack subst;            // template substitutions open around the code being lexed
+  bool enteredSubst = false;   // the last stringBody stopped at the start of a substitution's code
+  bool continued = false;      // the last stringBody ended the line with a continuing backslash
 
   Run(const CodeLexer& l, std::string_view line, TokenOut& out, size_t e)
-      : lx(l), sp(l.spec_), s(line), o(out), end(e), stop(line.size()) {}
+      : lx(l), sp(l.spec_), s(line), o(out), end(e), stop(line.size()), carries(e == line.size()) {}
 
   // ---- open constructs carried from earlier lines ----
 
@@ -106,8 +138,17 @@ struct CodeLexer::Run {
       o.add(from, to, r.kind);
       from = to;
     };
+    continued = false;
+    enteredSubst = false;
     while (i < end) {
       const char c = s[i];
+      if (c == '\\' && i + 1 == end && (esc == Escapes::Backslash || pythonRaw(os))) {
+        continued = true;  // a backslash before the line break (kept as an escape where escapes exist)
+      }
+      if (c == '\\' && pythonRaw(os)) {  // r"\"": the quote stays inside, the backslash with it
+        i = std::min(end, i + 2);
+        continue;
+      }
       if (esc == Escapes::Doubled && startsAt(s, i, close) && startsAt(s, i + close.size(), close)) {
         flush(i);
         o.add(i, i + 2 * close.size(), TokenKind::Escape);
@@ -163,12 +204,41 @@ struct CodeLexer::Run {
             i = from = close2 + 1;
             continue;
           }
+          // A JavaScript substitution closed on a later line: its code goes on from here.
+          if (interp == Interp::DollarBrace && r.lines == Lines::Multi && carries &&
+              subst.count < SubstStack::kMaxSubst && (subst.count == 0 || subst.rule == os.rule)) {
+            flush(i);
+            o.add(i, innerFrom, TokenKind::Delimiter);
+            subst.braces[subst.count++] = 0;
+            subst.rule = os.rule;
+            enteredSubst = true;
+            return innerFrom;
+          }
         }
       }
       ++i;
     }
     flush(end);
     return std::string_view::npos;
+  }
+
+  // Python's raw strings keep backslashes, yet a backslash still keeps the next character (a quote)
+  // from closing the string.
+  bool pythonRaw(const OpenString& os) const { return os.raw && sp.has(kPythonStrings); }
+
+  // The state for a string still open at the line's end: carried when it runs over lines, or when a
+  // backslash continues it; a one-line string ends with its line.
+  uint32_t openString(const OpenString& os) const {
+    const Lines lines = sp.strings[os.rule].lines;
+    if (lines == Lines::Multi || (lines == Lines::Continued && continued)) return pack(kString, os.encode());
+    return kNormal;
+  }
+
+  // After a string that stringBody left at index e: an operand when it closed, the start of an
+  // expression when a substitution opened.
+  void afterString() {
+    prev = enteredSubst ? Prev::Start : Prev::Operand;
+    enteredSubst = false;
   }
 
   // The index of the bracket closing the one just before i ("{" or "("), on this line, or npos.
@@ -207,8 +277,27 @@ struct CodeLexer::Run {
         const OpenString os = OpenString::decode(dataOf(state));
         if (os.rule >= sp.strings.size()) break;
         i = stringBody(i, os);
-        if (i == std::string_view::npos) return state;
-        prev = Prev::Operand;
+        if (i == std::string_view::npos) return openString(os);
+        afterString();
+        break;
+      }
+      case kInSubst: {
+        subst = SubstStack::decode(dataOf(state));
+        if (subst.rule >= sp.strings.size()) {
+          subst = {};
+          break;
+        }
+        const uint32_t inner = dataOf(state) >> 2 & 3u;
+        if (inner == SubstStack::kComment) {
+          uint32_t depth = 1;
+          i = blockComment(i, depth);
+          if (i == std::string_view::npos) return pack(kBlockComment, depth);
+        } else if (inner == SubstStack::kTemplate) {
+          const OpenString os{subst.rule};
+          i = stringBody(i, os);
+          if (i == std::string_view::npos) return pack(kString, os.encode());
+          afterString();
+        }
         break;
       }
       case kCppRaw: {
@@ -315,17 +404,14 @@ struct CodeLexer::Run {
         // Shell single quotes (no escapes) and the like: a rule with Escapes::None is raw already.
         o.add(i, i + r.open.size(), r.kind);
         const size_t e = stringBody(i + r.open.size(), os);
-        prev = Prev::Operand;
-        if (e == std::string_view::npos) {
-          if (r.lines == Lines::Multi) return finish(pack(kString, os.encode()));
-          return finish(kNormal);
-        }
+        if (e == std::string_view::npos) return finish(openString(os));
+        afterString();
         i = e;
         continue;
       }
       // Numbers.
       if (isDigit(c) || (c == '.' && i + 1 < end && isDigit(s[i + 1]) && prev != Prev::Operand)) {
-        const size_t e = std::min(end, scanNumber(s, i, sp.has(kCppStrings) ? DigitQuote::Yes : DigitQuote::No));
+        const size_t e = std::min(end, scanNumber(s, i, sp.numbers));
         o.add(i, e, TokenKind::Number);
         prev = Prev::Operand;
         i = e;
@@ -349,12 +435,27 @@ struct CodeLexer::Run {
         }
       }
       if (c == '<' && sp.has(kJsx) && prev != Prev::Operand && i + 1 < end &&
-          (isIdentStart(s[i + 1]) || s[i + 1] == '>' || s[i + 1] == '/')) {
+          (isIdentStart(s[i + 1]) || s[i + 1] == '>' || s[i + 1] == '/') && !typeParameters(i)) {
         const size_t e = jsxTag(i);
         if (e == std::string_view::npos) return finish(pack(kJsxTag, 0));
         prev = Prev::Operand;
         i = e;
         continue;
+      }
+      if (subst.count > 0 && (c == '{' || c == '}')) {
+        uint32_t& braces = subst.braces[subst.count - 1];
+        if (c == '}' && braces == 0) {  // the substitution's close: the template goes on
+          o.add(i, i + 1, TokenKind::Delimiter);
+          --subst.count;
+          const OpenString os{subst.rule};
+          const size_t e = stringBody(i + 1, os);
+          if (e == std::string_view::npos) return finish(pack(kString, os.encode()));
+          afterString();
+          i = e;
+          continue;
+        }
+        if (c == '{') braces = std::min(braces + 1, SubstStack::kMaxBraces);
+        else --braces;
       }
       if (kPunct.find(c) != std::string_view::npos) {
         o.add(i, i + 1, TokenKind::Punctuation);
@@ -364,8 +465,9 @@ struct CodeLexer::Run {
       }
       if (kOperators.find(c) != std::string_view::npos || c == '#' || c == '$' || c == '`') {
         size_t e = i + 1;
+        // A "/" after an operator starts an operand (a regular expression) where the language has them.
         while (e < end && kOperators.find(s[e]) != std::string_view::npos && !startsAt(s, e, "//") &&
-               !(sp.blockOpen.size() && startsAt(s, e, sp.blockOpen)))
+               !(sp.blockOpen.size() && startsAt(s, e, sp.blockOpen)) && !(s[e] == '/' && sp.has(kRegexLiteral)))
           ++e;
         // The heredoc openers must not be swallowed by the operator run.
         if (sp.has(kHeredoc) || sp.has(kPhpHeredoc)) {
@@ -373,7 +475,9 @@ struct CodeLexer::Run {
           if (lt != std::string_view::npos && lt > i && lt < e) e = lt;
         }
         o.add(i, e, TokenKind::Operator);
-        prev = Prev::Other;
+        // A postfix "++" or "--" leaves an operand behind: "i++ / 2" divides.
+        const bool postfix = prev == Prev::Operand && e == i + 2 && (startsAt(s, i, "++") || startsAt(s, i, "--"));
+        prev = postfix ? Prev::Operand : Prev::Other;
         i = e;
         continue;
       }
@@ -421,8 +525,7 @@ struct CodeLexer::Run {
     }
     const size_t after = skipSpaces(s, e);
     const char next = after < end ? s[after] : 0;
-    const char before = prevNonSpace(s, i);
-    const bool member = before == '.' && !(i >= 2 && s[i - 2] == '.' && s[i - 1] == '.');
+    const bool member = memberAt(i);
     TokenKind kind = TokenKind::Text;
     if (sp.has(kRustStrings) && e < end && s[e] == '!' && (next == '!') &&
         (e + 1 < end && (s[e + 1] == '(' || s[e + 1] == '[' || s[e + 1] == '{' || s[e + 1] == ' '))) {
@@ -453,6 +556,37 @@ struct CodeLexer::Run {
                : Prev::Operand;
     lastWord = kind == TokenKind::Keyword ? w : std::string_view{};
     return e;
+  }
+
+  // Only a single "." directly before a name makes it a member: not "...", "args ... T" or "a .. b",
+  // and not the dots of a relative import ("from . import x", "from .import x").
+  bool memberAt(size_t i) const {
+    if (i == 0 || s[i - 1] != '.' || (i >= 2 && s[i - 2] == '.')) return false;
+    size_t we = i - 1;  // the word before the dot: "from" makes it a relative import's dot
+    while (we > 0 && isSpace(s[we - 1])) --we;
+    size_t ws = we;
+    while (ws > 0 && isIdentChar(s[ws - 1])) --ws;
+    const bool fromKeyword = s.substr(ws, we - ws) == "from" && sp.keywords.contains("from") && !(ws > 0 && s[ws - 1] == '.');
+    return !fromKeyword;
+  }
+
+  // In a language with JSX, "<T," "<T =" and "<T extends X" where an operand starts open the type
+  // parameters of a generic arrow function, not a tag; "<T extends>", "<T extends=...>" and
+  // "<T extends/>" stay tags ("<T>" alone is a tag there, as the TypeScript compiler reads it).
+  bool typeParameters(size_t i) const {
+    size_t j = skipSpaces(s, i + 1);
+    size_t we = scanIdent(s, j, sp.identExtra);
+    if (we > j && s.substr(j, we - j) == "const") {
+      j = skipSpaces(s, we);
+      we = scanIdent(s, j, sp.identExtra);
+    }
+    if (we == j || we >= end) return false;
+    const size_t k = skipSpaces(s, we);
+    if (k < end && (s[k] == ',' || s[k] == '=')) return true;
+    const size_t ke = scanIdent(s, k);
+    if (s.substr(k, ke - k) != "extends") return false;
+    const size_t m = skipSpaces(s, ke);
+    return m >= end || (s[m] != '=' && s[m] != '>' && s[m] != '/');
   }
 
   bool sigil(size_t& i) {
@@ -553,7 +687,7 @@ struct CodeLexer::Run {
     const StringRule& r = sp.strings[os.rule];
     o.add(i, e + r.open.size(), r.kind);
     se = stringBody(e + r.open.size(), os);
-    if (se == std::string_view::npos) openAtEnd(r.lines == Lines::Multi ? pack(kString, os.encode()) : kNormal);
+    if (se == std::string_view::npos) openAtEnd(openString(os));
     return true;
   }
 
@@ -846,7 +980,13 @@ uint32_t CodeLexer::lexRange(std::string_view line, size_t from, uint32_t code, 
   uint32_t state = run.code(from, code);
   if (run.stopped_) state = run.lastState_;
   if (stop) *stop = run.stop;
-  return state;
+  if (run.subst.count == 0) return state;
+  // Inside template substitutions: what is open in the innermost one goes with them; anything else
+  // open there (a JSX tag, a continued string) ends with the line.
+  SubstStack::Inner inner = SubstStack::kCode;
+  if (modeOf(state) == kBlockComment) inner = SubstStack::kComment;
+  if (modeOf(state) == kString && OpenString::decode(dataOf(state)).rule == run.subst.rule) inner = SubstStack::kTemplate;
+  return pack(kInSubst, run.subst.encode(inner));
 }
 
 LexState CodeLexer::lexLine(std::string_view line, LexState state, std::vector<Token>& out) const {

@@ -4,9 +4,10 @@
 // Specs are built once and never change; lexers are used from any thread. The language table makes
 // the specs (code_specs.cpp); the markup lexers call lexRange to embed code.
 //
-// Colouring rules: ordinary identifiers stay plain text; a name followed by "(" is a function, one after
-// "." a property, one directly followed by a single ":" a property where the language writes keys that
-// way; capitalised names are types where the language marks types so; "$"/"@" sigils mark identifiers.
+// Colouring rules: ordinary identifiers stay plain text; a name followed by "(" is a function, one right
+// after a single "." a property, one directly followed by a single ":" a property where the language
+// writes keys that way; capitalised names are types where the language marks types so; "$"/"@" sigils
+// mark identifiers.
 #pragma once
 #include <string_view>
 #include <vector>
@@ -17,7 +18,9 @@
 namespace syntax {
 
 enum class Escapes : uint8_t { None, Backslash, Backtick, Doubled };
-enum class Lines : uint8_t { Single, Multi };
+// Single: ends at the line's end; Continued: the same unless a backslash ends the line (C, Python,
+// JavaScript); Multi: runs over lines until closed.
+enum class Lines : uint8_t { Single, Continued, Multi };
 enum class Interp : uint8_t {
   None,
   DollarBrace,      // ${expr} (JavaScript templates)
@@ -39,9 +42,9 @@ struct StringRule {
 enum Feature : uint32_t {
   kPreprocessor = 1u << 0,      // "#word" at a line start (C, C++, C#)
   kRegexLiteral = 1u << 1,      // "/re/" where an operand may start (JavaScript, Ruby)
-  kJsx = 1u << 2,               // <Tag attr={x}> where an operand may start
+  kJsx = 1u << 2,               // <Tag attr={x}> where an operand may start (not <T,>(x: T) => ...)
   kRustStrings = 1u << 3,       // r#"..."#, b"...", br"...", lifetimes 'a, macros name!
-  kCppStrings = 1u << 4,        // u8"", L"", R"delim(...)delim", digit separators '
+  kCppStrings = 1u << 4,        // u8"", L"", R"delim(...)delim"
   kCSharpStrings = 1u << 5,     // @"..." (verbatim), $"{x}", $@"..."
   kSwiftStrings = 1u << 6,      // #"..."#
   kPythonStrings = 1u << 7,     // r"", b"", f"{x}" prefixes
@@ -72,6 +75,7 @@ struct CodeSpec {
   std::string_view sigils;  // characters that make the following name an identifier ($, @)
   std::string_view identExtra;  // extra characters inside names ("-" for shell and PowerShell)
   std::string_view stopAt;  // text that ends the code part of a line (PHP's "?>"); empty for none
+  NumberSyntax numbers;     // digit quotes, member calls on integers, suffixes after "1."
   uint32_t features = 0;
   bool has(Feature f) const { return (features & f) != 0; }
 };

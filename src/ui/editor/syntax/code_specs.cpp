@@ -11,9 +11,15 @@ namespace {
 
 const StringRule kDq{"\"", "\""};
 const StringRule kSq{"'", "'"};
+// Strings that a backslash at the line's end continues on the next line.
+const StringRule kDqContinued{"\"", "\"", Escapes::Backslash, Lines::Continued};
+const StringRule kSqContinued{"'", "'", Escapes::Backslash, Lines::Continued};
 
-// The string forms of C and its close relatives: "..." and '...' on one line.
-std::vector<StringRule> cStrings() { return {kDq, kSq}; }
+// Languages that call methods on integer literals (1.max(2), 1.even?): "1.e5" is a member access there.
+const NumberSyntax kIntegerMembers{.quote = DigitQuote::No, .integerMembers = IntegerMembers::Yes, .dotSuffixes = {}};
+
+// The string forms of C and its close relatives (and Lua): "..." and '...' on one line.
+std::vector<StringRule> cStrings() { return {kDqContinued, kSqContinued}; }
 
 constexpr std::string_view kCKeywords =
     "auto break case const continue default do else enum extern for goto if inline register restrict return "
@@ -51,6 +57,7 @@ const CodeLexer& goLexer() {
     s.constants = WordSet("true false nil iota");
     s.builtins = WordSet("append cap clear close complex copy delete imag len make max min new panic print println real recover");
     s.typeIntroducers = WordSet("type");
+    s.numbers = {.dotSuffixes = "i"};
     s.features = kColonProperty;
     return s;
   }());
@@ -59,12 +66,16 @@ const CodeLexer& goLexer() {
 
 namespace {
 
-CodeSpec scriptSpec(bool typed) {
+enum class Typed { No, Yes };
+enum class Jsx { No, Yes };
+
+CodeSpec scriptSpec(Typed typing, Jsx jsx) {
+  const bool typed = typing == Typed::Yes;
   CodeSpec s;
   s.lineComments = {"//"};
   s.blockOpen = "/*";
   s.blockClose = "*/";
-  s.strings = {kDq, kSq, {"`", "`", Escapes::Backslash, Lines::Multi, Interp::DollarBrace}};
+  s.strings = {kDqContinued, kSqContinued, {"`", "`", Escapes::Backslash, Lines::Multi, Interp::DollarBrace}};
   std::string_view kw =
       "async await break case catch class const continue debugger default delete do else export extends finally "
       "for from function get if import in instanceof let new of return set static super switch this throw try "
@@ -81,19 +92,24 @@ CodeSpec scriptSpec(bool typed) {
   s.typeIntroducers = WordSet("class interface extends implements type enum new");
   s.sigils = "";
   s.identExtra = "$";
-  s.features = kRegexLiteral | kJsx | kColonProperty | kCapitalTypes | kAnnotations;
+  s.features = kRegexLiteral | kColonProperty | kCapitalTypes | kAnnotations | (jsx == Jsx::Yes ? kJsx : 0u);
   return s;
 }
 
 }  // namespace
 
 const CodeLexer& javaScriptLexer() {
-  static const CodeLexer lexer(scriptSpec(false));
+  static const CodeLexer lexer(scriptSpec(Typed::No, Jsx::Yes));
   return lexer;
 }
 
 const CodeLexer& typeScriptLexer() {
-  static const CodeLexer lexer(scriptSpec(true));
+  static const CodeLexer lexer(scriptSpec(Typed::Yes, Jsx::No));
+  return lexer;
+}
+
+const CodeLexer& tsxLexer() {
+  static const CodeLexer lexer(scriptSpec(Typed::Yes, Jsx::Yes));
   return lexer;
 }
 
@@ -129,8 +145,8 @@ const CodeLexer& pythonLexer() {
     s.lineComments = {"#"};
     s.strings = {{"\"\"\"", "\"\"\"", Escapes::Backslash, Lines::Multi},
                  {"'''", "'''", Escapes::Backslash, Lines::Multi},
-                 kDq,
-                 kSq};
+                 kDqContinued,
+                 kSqContinued};
     s.keywords = WordSet(
         "and as assert async await break class continue def del elif else except finally for from global if "
         "import in is lambda nonlocal not or pass raise return try while with yield match case self cls");
@@ -141,6 +157,7 @@ const CodeLexer& pythonLexer() {
         "hash help hex id input isinstance issubclass iter len locals map max min next oct open ord pow print "
         "range repr reversed round setattr sorted sum super vars zip");
     s.typeIntroducers = WordSet("class");
+    s.numbers = {.dotSuffixes = "jJ"};
     s.features = kPythonStrings | kAnnotations | kCapitalTypes;
     return s;
   }());
@@ -162,6 +179,7 @@ const CodeLexer& rustLexer() {
         "bool char str u8 u16 u32 u64 u128 usize i8 i16 i32 i64 i128 isize f32 f64 String Vec Option Result Box");
     s.constants = WordSet("true false None Some Ok Err");
     s.typeIntroducers = WordSet("struct enum trait impl type for");
+    s.numbers = kIntegerMembers;
     s.features = kRustStrings | kCapitalTypes | kColonProperty;
     return s;
   }());
@@ -179,6 +197,7 @@ const CodeLexer& cLexer() {
     s.types = WordSet(kCTypes);
     s.constants = WordSet("NULL true false EOF stdin stdout stderr");
     s.typeIntroducers = WordSet("struct union enum");
+    s.numbers = {.dotSuffixes = "fFlL"};
     s.features = kPreprocessor;
     return s;
   }());
@@ -201,6 +220,7 @@ const CodeLexer& cppLexer() {
     s.types = WordSet(keep(std::string(kCTypes) + " std string string_view vector map set optional"));
     s.constants = WordSet("NULL nullptr true false");
     s.typeIntroducers = WordSet("struct union enum class typename namespace");
+    s.numbers = {.quote = DigitQuote::Yes, .dotSuffixes = "fFlL"};
     s.features = kPreprocessor | kCppStrings;
     return s;
   }());
@@ -223,6 +243,7 @@ const CodeLexer& javaLexer() {
     s.types = WordSet("boolean byte char double float int long short");
     s.constants = WordSet("true false null");
     s.typeIntroducers = WordSet("class interface enum extends implements new record");
+    s.numbers = {.dotSuffixes = "fFdD"};
     s.features = kAnnotations | kCapitalTypes;
     return s;
   }());
@@ -245,6 +266,7 @@ const CodeLexer& cSharpLexer() {
     s.types = WordSet("bool byte char decimal double float int long object sbyte short string uint ulong ushort void dynamic nint nuint");
     s.constants = WordSet("true false null");
     s.typeIntroducers = WordSet("class interface struct enum new record");
+    s.numbers = kIntegerMembers;
     s.features = kPreprocessor | kCSharpStrings | kCapitalTypes;
     return s;
   }());
@@ -270,6 +292,7 @@ const CodeLexer& kotlinLexer() {
     s.constants = WordSet("true false null");
     s.builtins = WordSet("println print listOf mutableListOf mapOf setOf arrayOf lazy require check error");
     s.typeIntroducers = WordSet("class interface object typealias");
+    s.numbers = kIntegerMembers;
     s.features = kAnnotations | kCapitalTypes | kColonProperty;
     return s;
   }());
@@ -293,6 +316,7 @@ const CodeLexer& swiftLexer() {
     s.constants = WordSet("true false nil");
     s.builtins = WordSet("print debugPrint fatalError precondition assert min max abs");
     s.typeIntroducers = WordSet("class struct enum protocol extension typealias actor");
+    s.numbers = kIntegerMembers;
     s.features = kSwiftStrings | kAnnotations | kCapitalTypes | kColonProperty;
     return s;
   }());
@@ -315,6 +339,7 @@ const CodeLexer& rubyLexer() {
     s.typeIntroducers = WordSet("class module");
     s.sigils = "@$";
     s.identExtra = "?!";
+    s.numbers = kIntegerMembers;
     s.features = kRubyDoc | kHeredoc | kRegexLiteral | kCapitalTypes | kSymbols;
     return s;
   }());

@@ -7,8 +7,9 @@
 namespace syntax {
 
 const CodeLexer& goLexer();
-const CodeLexer& javaScriptLexer();  // with JSX
-const CodeLexer& typeScriptLexer();  // with TSX
+const CodeLexer& javaScriptLexer();  // with JSX (.js files may hold it too)
+const CodeLexer& typeScriptLexer();  // .ts, .d.ts: no JSX, so "<T>" is always a type
+const CodeLexer& tsxLexer();         // .tsx: TypeScript with JSX
 const CodeLexer& phpCodeLexer();     // the part between <?php and ?>
 const CodeLexer& pythonLexer();
 const CodeLexer& rustLexer();

@@ -30,7 +30,9 @@ const std::vector<Row>& rows() {
         {{"Text", "", "", "", &kPlain}, "", ".txt .text .log", "text txt plain"},
         {{"Go", "//", "/*", "*/", &goLexer()}, "", ".go", "go golang"},
         {{"JavaScript", "//", "/*", "*/", &javaScriptLexer()}, "", ".js .mjs .cjs .jsx", "js javascript jsx mjs"},
-        {{"TypeScript", "//", "/*", "*/", &typeScriptLexer()}, "", ".ts .tsx .mts .cts", "ts typescript tsx"},
+        // Only .tsx files hold JSX; both rows are TypeScript to the user.
+        {{"TypeScript", "//", "/*", "*/", &typeScriptLexer()}, "", ".ts .mts .cts", "ts typescript"},
+        {{"TypeScript", "//", "/*", "*/", &tsxLexer()}, "", ".tsx", "tsx"},
         {{"PHP", "//", "/*", "*/", &phpLexer()}, "", ".php .phtml .php3 .php4 .php5 .phps", "php"},
         {{"Python", "#", "", "", &pythonLexer()}, "", ".py .pyw .pyi", "py python python3"},
         {{"Rust", "//", "/*", "*/", &rustLexer()}, "", ".rs", "rs rust"},

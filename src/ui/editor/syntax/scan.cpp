@@ -9,40 +9,47 @@ size_t scanIdent(std::string_view s, size_t i, std::string_view extra) {
   return i;
 }
 
-size_t scanNumber(std::string_view s, size_t i, DigitQuote quote) {
+size_t scanNumber(std::string_view s, size_t i, const NumberSyntax& syntax) {
   const size_t n = s.size();
-  auto sep = [&](char c) { return c == '_' || (quote == DigitQuote::Yes && c == '\''); };
+  auto sep = [&](char c) { return c == '_' || (syntax.quote == DigitQuote::Yes && c == '\''); };
+  auto digits = [&](size_t j, bool (*isDigitOf)(char)) {
+    while (j < n && (isDigitOf(s[j]) || sep(s[j]))) ++j;
+    return j;
+  };
+  // An exponent marker at j ("e", "E", "p", "P") with an optional sign and at least one digit: the end
+  // of the exponent, or j when there is none.
+  auto exponent = [&](size_t j, char lower) {
+    if (j >= n || (s[j] != lower && s[j] != lower - 'a' + 'A')) return j;
+    size_t k = j + 1;
+    if (k < n && (s[k] == '+' || s[k] == '-')) ++k;
+    return k < n && isDigit(s[k]) ? digits(k, isDigit) : j;
+  };
   if (i + 1 < n && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
-    i += 2;
-    while (i < n && (isHex(s[i]) || sep(s[i]))) ++i;
-    if (i < n && s[i] == '.') {  // hexadecimal floats
-      ++i;
-      while (i < n && (isHex(s[i]) || sep(s[i]))) ++i;
-    }
-    if (i < n && (s[i] == 'p' || s[i] == 'P')) {
-      ++i;
-      if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
-      while (i < n && isDigit(s[i])) ++i;
-    }
+    i = digits(i + 2, isHex);
+    if (i < n && s[i] == '.') i = digits(i + 1, isHex);  // hexadecimal floats
+    i = exponent(i, 'p');
   } else if (i + 1 < n && s[i] == '0' && (s[i + 1] == 'b' || s[i + 1] == 'B' || s[i + 1] == 'o' || s[i + 1] == 'O')) {
-    i += 2;
-    while (i < n && (isDigit(s[i]) || sep(s[i]))) ++i;
+    i = digits(i + 2, isDigit);
   } else {
-    while (i < n && (isDigit(s[i]) || sep(s[i]))) ++i;
+    i = digits(i, isDigit);
     if (i + 1 < n && s[i] == '.' && isDigit(s[i + 1])) {
-      ++i;
-      while (i < n && (isDigit(s[i]) || sep(s[i]))) ++i;
-    } else if (i < n && s[i] == '.' && (i + 1 == n || !(s[i + 1] == '.' || isIdentStart(s[i + 1])))) {
-      ++i;  // "1." but not "1..2" or "1.method"
-    }
-    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
-      size_t j = i + 1;
-      if (j < n && (s[j] == '+' || s[j] == '-')) ++j;
-      if (j < n && isDigit(s[j])) {
+      i = digits(i + 1, isDigit);
+    } else if (i < n && s[i] == '.') {
+      // "1." alone is a number; "1..2" is a range and "1.method" a member access, except that a
+      // language without integer members reads "1.e5" and "1.<suffix>" as one literal.
+      const size_t j = i + 1;
+      const bool letter = j < n && isIdentStart(s[j]);
+      if (j == n || (!letter && s[j] != '.')) {
         i = j;
-        while (i < n && isDigit(s[i])) ++i;
+      } else if (letter && syntax.integerMembers == IntegerMembers::No) {
+        if (exponent(j, 'e') > j) {
+          i = j;
+        } else if (syntax.dotSuffixes.find(s[j]) != std::string_view::npos && (j + 1 == n || !isIdentChar(s[j + 1]))) {
+          i = j;
+        }
       }
     }
+    i = exponent(i, 'e');
   }
   while (i < n && (isAlpha(s[i]) || isDigit(s[i]))) ++i;  // suffixes: u, L, f32, n, i ...
   return i;

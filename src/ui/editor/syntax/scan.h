@@ -24,9 +24,18 @@ inline bool startsAt(std::string_view s, size_t i, std::string_view what) {
 // The end of the identifier starting at i (identifier characters plus any of `extra`).
 size_t scanIdent(std::string_view s, size_t i, std::string_view extra = {});
 // The end of a number literal starting at i: decimal, 0x/0o/0b, digit separators "_" (and "'" when
-// asked), a fraction, an exponent and a letter suffix (u, L, f, n, i64 ...).
+// asked) also inside the exponent, a fraction, an exponent and a letter suffix (u, L, f, n, i64 ...).
+// Where a language calls methods on integer literals (1.even?, 1.max(2)), "1." followed by a letter is
+// the number 1 and a member access; elsewhere "1.e5" is one literal, and so is "1." with one of the
+// language's suffix letters ("1.i" in Go, "1.j" in Python, "1.f" in C).
 enum class DigitQuote { No, Yes };
-size_t scanNumber(std::string_view s, size_t i, DigitQuote quote = DigitQuote::No);
+enum class IntegerMembers { No, Yes };
+struct NumberSyntax {
+  DigitQuote quote = DigitQuote::No;
+  IntegerMembers integerMembers = IntegerMembers::No;
+  std::string_view dotSuffixes;  // letters that may directly follow "1." as the literal's suffix
+};
+size_t scanNumber(std::string_view s, size_t i, const NumberSyntax& syntax = {});
 // The end of a backslash escape starting at i (s[i] == '\\').
 size_t scanEscape(std::string_view s, size_t i);
 // The first index at or after i that is not a space or tab.

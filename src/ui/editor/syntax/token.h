@@ -45,10 +45,10 @@ struct Token {
   bool operator==(const Token&) const = default;
 };
 
-// What a lexer must remember at a line break: an open block comment, string, raw string or heredoc.
-// `code` belongs to the code lexer that runs the line; `host` and `aux` to a markup lexer that embeds
-// code (HTML with its scripts, PHP with its HTML); `outer` to Markdown, which embeds any language in
-// its fenced blocks. The zero value is the state at a file's start.
+// What a lexer must remember at a line break: an open block comment, string, raw string, heredoc or
+// template substitution. `code` belongs to the code lexer that runs the line; `host` and `aux` to a
+// markup lexer that embeds code (HTML with its scripts, PHP with its HTML); `outer` to Markdown, which
+// embeds any language in its fenced blocks. The zero value is the state at a file's start.
 struct LexState {
   uint32_t code = 0;
   uint16_t host = 0;
