@@ -133,6 +133,10 @@ void Editor::drawFindBar(float x0, float y0, float width) {
                                  ImGuiInputTextFlags_EnterReturnsTrue)) {
       findStep(io.KeyShift ? Direction::Backward : Direction::Forward);
       focusFindInput_ = true;
+    } else if (close && ImGui::IsItemDeactivated()) {
+      // Escape made ImGui put back the text the field had when it took the focus; the bar closes
+      // with the query (and the match it selected) as they were.
+      findInput_ = findQuery_.text;
     } else if (ImGui::IsItemEdited()) {
       FindQuery q = findQuery_;
       q.text = findInput_;

@@ -4,7 +4,6 @@
 #include <SDL_events.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -48,13 +47,12 @@ TEST(EditorTypingOrder, KeysAfterFindChordGoToTheField) {
       // The search ran as the query was typed: the match is selected.
       EXPECT_EQ(h.marked(), "func main() { ^Greet|() }") << chord;
 
-      // Escape hands the keys back to the text at once.
+      // Escape hands the keys back to the text at once, with the match still selected.
       ASSERT_TRUE(h.host.sendKey("Escape"));
       typeText(h, "x", speed);
       EXPECT_FALSE(h.ed.findBarOpen());
-      const std::string after = h.ed.buffer().text();
-      EXPECT_EQ(after.size(), before.size() + 1) << chord << ": " << after;
-      EXPECT_EQ(std::count(after.begin(), after.end(), 'x'), 1) << chord << ": " << after;
+      EXPECT_EQ(h.marked(), "func main() { x|() }") << chord;
+      EXPECT_EQ(h.ed.findQuery().text, "Greet") << chord;
     }
   }
 }
