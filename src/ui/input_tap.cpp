@@ -77,8 +77,9 @@ void keepFocusAfterAltChords(WindowId window) {
   ImGuiContext* g = ImGui::GetCurrentContext();
   if (!g || !g->NavWindowingToggleLayer) return;
   for (const SDL_Event& e : events(window)) {
+    if (e.type != SDL_KEYDOWN || !(e.key.keysym.mod & KMOD_ALT)) continue;
     const SDL_Scancode sc = e.key.keysym.scancode;
-    if (e.type == SDL_KEYDOWN && (e.key.keysym.mod & KMOD_ALT) && !(sc >= SDL_SCANCODE_LCTRL && sc <= SDL_SCANCODE_RGUI)) {
+    if (!(sc >= SDL_SCANCODE_LCTRL && sc <= SDL_SCANCODE_RGUI)) {
       g->NavWindowingToggleLayer = false;
       return;
     }
