@@ -9,6 +9,7 @@
 #include "app/disk_change.h"
 #include "app/doc_read.h"
 #include "app/docs_view.h"
+#include "app/editor_texts.h"
 #include "app/guard.h"
 #include "app/settings.h"
 #include "i18n/catalog.h"
@@ -122,8 +123,12 @@ void installDocs(App& a) {
       }
   };
   a.applyEditorSettings = [&a](const settings&, const settings& now) {
+    const ui::editor::EditorTexts texts = editorTexts();  // the language may have changed
     for (auto& d : a.docs)
-      if (d->st) d->st->setOptions(editorOptionsFor(now, d->st->options().readOnly));
+      if (d->st) {
+        d->st->setOptions(editorOptionsFor(now, d->st->options().readOnly));
+        d->st->setTexts(texts);
+      }
   };
   a.rootHooks.resetDocuments = [&a] { resetDocs(a); };
   a.openProject = [&a](const std::string& folder) { switchRoot(a, folder); };
@@ -176,6 +181,7 @@ std::unique_ptr<Doc> newDoc(App& a, const std::string& path, std::string_view te
   d->st->setCommentTokens({std::string(lang.lineComment), std::string(lang.blockOpen), std::string(lang.blockClose)});
   d->st->setOptions(editorOptionsFor(a.applied, ui::editor::ReadOnly::No));
   d->st->setColors(a.light ? ui::editor::lightEditorColors() : ui::editor::darkEditorColors());
+  d->st->setTexts(editorTexts());
   d->lang = std::make_unique<ui::editor::LanguageLayer>(*d->st);
   d->lang->setFileName(platform::baseName(path));
   d->lang->setTheme(codeThemeFor(a.light));

@@ -293,6 +293,11 @@ const CatalogRow kCatalogRows[] = {
     {"palette.skipUnread", "%d files unreadable or not UTF-8", "%d 个文件读不出或非 UTF-8"},
     {"palette.skipped", "Global search skipped: ", "全局搜索跳过了："},
 
+    {"find.placeholder", "Find", "查找"},
+    {"find.matchOf", "%d of %d", "第 %d 项，共 %d 项"},
+    {"find.matchCount", "%d matches", "%d 个匹配"},
+    {"find.replaceAll", "Replace All", "全部替换"},
+
     {"file.new", "New File", "新建文件"},
     {"file.newFolder", "New Folder", "新建文件夹"},
     {"file.open", "Open", "打开"},

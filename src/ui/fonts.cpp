@@ -20,6 +20,7 @@
 #include <mutex>
 #include <thread>
 
+#include "ui/font_patch.h"
 #include "ui/loop.h"
 #include "util/log.h"
 
@@ -50,8 +51,22 @@ struct Built {
   std::vector<SizedFont> fonts;
   std::unique_ptr<ImVector<ImWchar>> ranges;  // the atlas keeps pointers into it
   CodePoints covered;
+  SpareArea spare;  // room for glyphs added in place (font_patch.h)
   std::string error;
+
+  std::vector<ImFont*> fontList() const {
+    std::vector<ImFont*> out;
+    for (const SizedFont& f : fonts) out.push_back(f.font);
+    return out;
+  }
 };
+
+// A build with room for glyphs added later, or one that only lends its glyphs to another.
+enum class Spare { Reserve, None };
+
+// Code points that drawn or typed text needs now are added in place while they are this few; more
+// go to a full rebuild on a worker.
+constexpr size_t kPatchLimit = 64;
 
 // A build in flight on a worker.
 struct Job {
@@ -67,6 +82,8 @@ struct State {
   std::unique_ptr<Job> job;
   CodePoints wanted;     // everything asked for
   CodePoints essential;  // built before the first frame: Latin, symbols and the catalog's text
+  CodePoints urgent;     // met in drawn or typed text and not in the atlas: added in place
+  Faces faces;           // resolved by configure
   std::map<std::string, std::shared_ptr<LoadedFile>> files;  // by path#index
   int builds = 0;
 };
@@ -197,7 +214,7 @@ void addFace(ImFontAtlas& atlas, const LoadedFile& file, float px, bool merge, c
 }
 
 // Builds a complete atlas. Touches no shared state, so it may run on a worker.
-Built buildAtlas(const FontSetup& st, const Faces& faces, const CodePoints& cps) {
+Built buildAtlas(const FontSetup& st, const Faces& faces, const CodePoints& cps, Spare spare) {
   Built b;
   b.covered = cps;
   b.ranges = toRanges(cps);
@@ -225,10 +242,12 @@ Built buildAtlas(const FontSetup& st, const Faces& faces, const CodePoints& cps)
   };
   addKind(FontKind::Ui, st.uiSizes.empty() ? std::vector<float>{13} : st.uiSizes, faces.ui);
   addKind(FontKind::Mono, st.monoSizes, faces.mono);
+  if (spare == Spare::Reserve) reserveSpare(atlas, b.spare);
   if (!atlas.Build()) {
     b.error = "字体图集生成失败";
     return b;
   }
+  placeSpare(atlas, b.spare);
   // The fallback for code points the faces lack and for those above U+FFFF.
   for (ImFont* f : atlas.Fonts)
     if (f->FindGlyphNoFallback(0xFFFD)) f->FallbackChar = 0xFFFD;
@@ -244,6 +263,8 @@ bool swapIn(Built&& b) {
     s.current.covered |= b.covered;
     return false;
   }
+  // What was added in place since the build started is added again to the new atlas.
+  s.urgent |= s.current.covered & ~b.covered;
   s.retired = std::make_unique<Built>(std::move(s.current));
   s.current = std::move(b);
   ++s.builds;
@@ -255,14 +276,43 @@ void startJob() {
   auto job = std::make_unique<Job>();
   Job* raw = job.get();
   FontSetup setup = s.setup;
-  Faces faces = resolveFaces(setup);
+  Faces faces = s.faces;
   CodePoints cps = s.wanted;
   job->thread = std::jthread([raw, setup = std::move(setup), faces = std::move(faces), cps] {
-    raw->result = buildAtlas(setup, faces, cps);
+    raw->result = buildAtlas(setup, faces, cps, Spare::Reserve);
     raw->done = true;
     post({});  // wakes the loop so it swaps the atlas in
   });
   s.job = std::move(job);
+}
+
+// Joins the build in flight and swaps its atlas in.
+bool finishJob() {
+  State& s = state();
+  s.job->thread.join();
+  Built result = std::move(s.job->result);
+  s.job.reset();
+  return swapIn(std::move(result));
+}
+
+// Adds the few code points drawn or typed text needs now to the current atlas, in place.
+bool patchUrgent() {
+  State& s = state();
+  const CodePoints todo = s.urgent & ~s.current.covered;
+  s.urgent.reset();
+  if (todo.none() || todo.count() > kPatchLimit) return false;
+  // The space gives each font's primary face a glyph, without which the builder would not set the
+  // font up (no ascent for the merged faces' glyphs); the destination has it already.
+  CodePoints lend = todo;
+  lend.set(' ');
+  Built lender = buildAtlas(s.setup, s.faces, lend, Spare::None);
+  if (!lender.error.empty()) return false;
+  const std::vector<ImFont*> to = s.current.fontList(), from = lender.fontList();
+  if (!copyGlyphs(*s.current.atlas, to, s.current.spare, *lender.atlas, from)) return false;
+  // Code points no face has are covered too: a full build would not find them either.
+  s.current.covered |= todo;
+  ++s.builds;
+  return true;
 }
 
 bool insideFrame() {
@@ -315,7 +365,8 @@ util::Status configure(const FontSetup& setup) {
                                   0x25A0, 0x25FF, 0x2713, 0x2718, 0x2026, 0x2026, 0xFFFD, 0xFFFD, 0};
   wantRanges(s.essential, first);
   s.wanted |= s.essential;
-  Built b = buildAtlas(s.setup, resolveFaces(s.setup), s.essential);
+  s.faces = resolveFaces(s.setup);
+  Built b = buildAtlas(s.setup, s.faces, s.essential, Spare::Reserve);
   if (!b.error.empty()) return util::fail(b.error);
   s.retired.reset();
   swapIn(std::move(b));
@@ -357,8 +408,14 @@ void addText(std::string_view utf8) {
 }
 
 void noteText(std::string_view utf8) {
-  // The common case (every character already wanted) costs one bit test per character.
-  want(state().wanted, utf8);
+  // The common case (every character already in the atlas) costs one bit test per character.
+  State& s = state();
+  for (size_t i = 0; i < utf8.size();) {
+    const char32_t cp = nextCodePoint(utf8, i);
+    if (cp < 0x20 || cp > 0xFFFF || s.current.covered.test(cp)) continue;  // above U+FFFF: the fallback
+    s.wanted.set(cp);
+    s.urgent.set(cp);
+  }
 }
 
 bool rebuildPending() {
@@ -369,23 +426,22 @@ bool rebuildPending() {
 bool rebuildIfNeeded(RebuildWait wait) {
   State& s = state();
   if (!s.current.atlas || insideFrame()) return false;
-  if (!s.job && (s.wanted & ~s.current.covered).any()) startJob();
-  if (!s.job) {
-    s.retired.reset();
-    return false;
+  bool changed = false;
+  if (s.job && (s.job->done || wait == RebuildWait::UntilDone)) changed = finishJob();
+  changed = patchUrgent() || changed;
+  if (!s.job && (s.wanted & ~s.current.covered).any()) {
+    startJob();
+    if (wait == RebuildWait::UntilDone) changed = finishJob() || changed;
   }
-  if (wait == RebuildWait::No && !s.job->done) return false;
-  s.job->thread.join();
-  Built result = std::move(s.job->result);
-  s.job.reset();
-  return swapIn(std::move(result));
+  if (!s.job && !changed) s.retired.reset();
+  return changed;
 }
 
 bool buildMissingEssentials() {
   State& s = state();
   if (!s.current.atlas || insideFrame() || !(s.essential & ~s.current.covered).any()) return false;
   waitForBuilds();
-  Built b = buildAtlas(s.setup, resolveFaces(s.setup), s.essential | s.current.covered);
+  Built b = buildAtlas(s.setup, s.faces, s.essential | s.current.covered, Spare::Reserve);
   return swapIn(std::move(b));
 }
 

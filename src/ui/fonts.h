@@ -2,8 +2,10 @@
 // CJK fallback merged in, at the sizes asked for times the interface scale. Glyph ranges are the
 // catalog's characters, common Chinese and every code point met in drawn text. Rasterising thousands
 // of CJK glyphs per size takes the better part of a second, so only Latin, symbols and the catalog's
-// characters are built before the first frame; the rest, and every later addition, is built into a
-// new atlas on a worker and swapped in by the host between frames, never inside one. UI thread only.
+// characters are built before the first frame; the rest is built into a new atlas on a worker and
+// swapped in by the host between frames, never inside one. A few code points met in drawn or typed
+// text are added to the current atlas in place between frames (font_patch.h), so they never wait
+// for a full build. UI thread only.
 // ImFont and ImFontAtlas pointers are valid until the next swap: look them up each frame.
 #pragma once
 #include <optional>
@@ -71,8 +73,9 @@ void noteText(std::string_view utf8);
 bool rebuildPending();
 
 enum class RebuildWait { No, UntilDone };
-// Between frames: swaps in a finished background build, or starts one when code points are waiting.
-// Returns true after a swap: the caller points every ImGui context at the new atlas
+// Between frames: swaps in a finished background build, adds a few code points met in drawn or
+// typed text in place, and starts a background build for the rest. Returns true after a swap or an
+// addition: the caller points every ImGui context at the new atlas
 // (hostctx::refreshFonts) and uploads its texture. UntilDone waits for a build in flight (the test
 // host, for deterministic frames). Refuses (false) inside a frame.
 bool rebuildIfNeeded(RebuildWait wait = RebuildWait::No);

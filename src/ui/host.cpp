@@ -11,12 +11,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "ui/fonts.h"
+#include "ui/input_queue.h"
+#include "ui/input_tap.h"
 #include "ui/loop.h"
 #include "ui/loop_control.h"
 #include "ui/window_state.h"
@@ -38,8 +39,6 @@ struct LoopState {
   int framesLeft = 0;
   bool animationFrame = false;  // requestFrame was called; drawn at the paced time
   steady_clock::time_point lastFrame;
-  // Events held back to the next frame (see feedBatch).
-  std::deque<SDL_Event> heldBack;
   std::function<Decision()> quitHandler;
   std::function<void()> willQuitHandler;
 };
@@ -105,35 +104,23 @@ void handleEvent(const SDL_Event& ev) {
   wantFrames(isInput(ev) ? 1 + s.options.framesAfterInput : 1);
 }
 
-// Routes one batch of events, the ones held back from the previous batch first. ImGui samples key
-// state once per frame, so a key pressed and released within one batch would never be seen as down
-// (fast typing, xdotool, remote desktops), and a modifier released right after its chord key would
-// be gone by the frame that sees the chord: from the first release after a press in the batch on,
-// the batch's events wait for the next frame, keeping their order.
+// Routes the events of one frame. Everything SDL has goes into the input queue, which hands out the
+// next frame's share in the order the events happened (see ui/input_queue.h).
 void feedBatch(const SDL_Event* first) {
-  LoopState& s = ls();
-  std::deque<SDL_Event> pending;
-  pending.swap(s.heldBack);
-  if (first) pending.push_back(*first);
+  InputQueue& q = inputQueue();
+  if (first) q.push(*first);
   SDL_Event ev;
-  while (SDL_PollEvent(&ev)) pending.push_back(ev);
-  bool pressed = false;
-  bool holding = false;
-  for (const SDL_Event& e : pending) {
-    if (!holding && e.type == SDL_KEYUP && pressed) holding = true;
-    if (holding) {
-      s.heldBack.push_back(e);
-      continue;
-    }
-    if (e.type == SDL_KEYDOWN) pressed = true;
-    handleEvent(e);
-  }
+  while (SDL_PollEvent(&ev)) q.push(ev);
+  const std::vector<SDL_Event> batch = q.nextFrame();
+  // While the focus settles a frame goes by without input.
+  if (batch.empty() && !q.empty()) wantFrames(1);
+  for (const SDL_Event& e : batch) handleEvent(e);
 }
 
 // How long the loop may sleep: -1 for "until an event".
 int sleepMs() {
   LoopState& s = ls();
-  if (s.framesLeft > 0 || !s.heldBack.empty()) return 0;
+  if (s.framesLeft > 0 || !inputQueue().empty()) return 0;
   int wait = -1;
   auto now = loop::now();
   if (auto due = loop::nextTimerDue()) {
@@ -182,6 +169,8 @@ void drawAll() {
   LoopState& s = ls();
   for (auto& w : hostimpl::registry().windows)
     if (!w->closing) hostimpl::drawWindow(*w);
+  inputQueue().endFrame();
+  input_tap::endFrame();
   reportFirstFrame();
   s.lastFrame = steady_clock::now();
   s.animationFrame = false;
@@ -201,7 +190,7 @@ void runLoop() {
       got = SDL_WaitEvent(&ev) == 1;
     else
       got = SDL_WaitEventTimeout(&ev, wait) == 1;
-    if (got || !s.heldBack.empty()) feedBatch(got ? &ev : nullptr);
+    if (got || !inputQueue().empty()) feedBatch(got ? &ev : nullptr);
     if (loop::drainPosts() > 0) wantFrames(1);
     if (loop::runDueTimers() > 0) wantFrames(1);
     // An animation asks again from every frame it draws; it is paced instead of spinning.
@@ -268,6 +257,8 @@ int run(const HostOptions& options, const std::function<void()>& onReady) {
   }
   s.running = true;
   s.exitCode = 0;
+  inputQueue().reset();
+  input_tap::setFed(true);
   if (onReady) onReady();
   fonts::buildMissingEssentials();  // text the ready callback gave to addText draws in frame one
   if (hostimpl::registry().windows.empty()) s.running = false;
@@ -288,6 +279,8 @@ int run(const HostOptions& options, const std::function<void()>& onReady) {
   hostimpl::registry().main = {};
   SDL_Quit();
   // A later run starts clean.
+  input_tap::setFed(false);
+  inputQueue().reset();
   s.quitHandler = nullptr;
   s.lastFrame = {};
   s.framesLeft = 0;

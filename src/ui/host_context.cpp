@@ -5,6 +5,8 @@
 #include <imgui.h>
 
 #include "ui/fonts.h"
+#include "ui/host.h"
+#include "ui/input_tap.h"
 
 namespace ui::hostctx {
 
@@ -28,6 +30,7 @@ void refreshFonts() {
 }
 
 void drawRoot(const std::function<void()>& view) {
+  input_tap::keepFocusAfterAltChords(currentWindow());
   const ImGuiIO& io = ImGui::GetIO();
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(io.DisplaySize);

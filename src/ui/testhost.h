@@ -4,6 +4,8 @@
 // synchronously, and records each frame through the probe. One per test, on the test's thread (which
 // becomes the UI thread). Used by the tests of ui/ and app/.
 #pragma once
+#include <SDL_events.h>
+
 #include <chrono>
 #include <functional>
 #include <string>
@@ -65,12 +67,32 @@ class TestHost {
   void type(std::string_view utf8);
   bool press(std::string_view chord);
 
+  // Keyboard events as SDL delivers them to the real host: they wait in the same input queue (its
+  // batches, focus settling and chord text rule) and reach the views through the same keyboard tap,
+  // one frame's share per frame. From the first one on, views take keys and text from the tap as
+  // under the real host. Nothing is drawn until flushInput or a frame.
+  void sendEvent(const SDL_Event& event);
+  // What `xdotool key` sends for a chord on a US layout: modifier presses, the key press, the text
+  // X11 reports for it (none for Ctrl with a letter), the releases. False for an unknown key name.
+  bool sendKey(std::string_view chord);
+  // What `xdotool type` sends: per ASCII character its key (with Shift as needed) and text; other
+  // characters as committed text alone, as an input method sends them.
+  void sendText(std::string_view utf8);
+  // Draws frames until every sent event has reached one, then the frames after input.
+  void flushInput();
+
+  // Called with a description of each problem the frame checks find (visible text with a formatting
+  // error marker); the tests' support reports it as a test failure. Process-wide.
+  static void setProblemReporter(std::function<void(const std::string&)> report);
+
   const probe::Frame& lastFrame() const;
   ImGuiContext* context() const { return ctx_; }
   std::chrono::steady_clock::time_point now() const { return now_; }
 
  private:
   void drawFrame();
+  void routeInput();
+  void checkFrame();
   bool setKey(std::string_view chord, bool down);
 
   Options options_;

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/host.h"
+#include "ui/input_queue.h"
+#include "ui/input_tap.h"
 #include "ui/style.h"
 #include "ui/widgets_internal.h"
 
@@ -29,20 +32,15 @@ float caretOffset(ImGuiInputTextState* st, ImFont* font, float size) {
   return font->CalcTextSizeA(size, FLT_MAX, 0, utf8.data(), utf8.data() + n).x - st->ScrollX;
 }
 
-// The ImGui backend ignores SDL_TEXTEDITING, so the pre-edit is taken from SDL directly: an event
-// watch, installed once SDL video runs (never under the test host). SDL calls it where events are
-// pumped, which is the UI thread.
-int imeWatch(void*, SDL_Event* ev) {
-  if (ev->type == SDL_TEXTEDITING) setImeComposition(ev->edit.text);
-  else if (ev->type == SDL_TEXTINPUT) setImeComposition({});
-  return 1;
-}
-
-void ensureImeWatch() {
-  static bool installed = false;
-  if (installed || SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
-  SDL_AddEventWatch(imeWatch, nullptr);
-  installed = true;
+// The ImGui backend ignores SDL_TEXTEDITING: the pre-edit comes from the frame's keyboard tap.
+void followIme() {
+  for (const SDL_Event& e : input_tap::events(currentWindow())) {
+    if (e.type == SDL_TEXTEDITING) {
+      setImeComposition(e.edit.text);
+    } else if (e.type == SDL_TEXTINPUT) {
+      setImeComposition({});
+    }
+  }
 }
 
 }  // namespace
@@ -56,7 +54,6 @@ Node textField(std::string* value, TextFieldOptions opts) {
   n.box.shrink = 1;
   n.measure = [opts](float) { return Size{opts.minWidth, opts.height}; };
   n.draw = [value, opts](const Rect& r) {
-    ensureImeWatch();
     const Theme& t = theme();
     ImDrawList* dl = ImGui::GetWindowDrawList();
     TextStyle ts;
@@ -83,7 +80,11 @@ Node textField(std::string* value, TextFieldOptions opts) {
     ImGui::PushStyleColor(ImGuiCol_TextSelectedBg, packed(t.Selection));
     ImGui::SetCursorScreenPos(detail::minOf(r));
     ImGui::SetNextItemWidth(r.w);
-    if (opts.autofocus && ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+    if (opts.autofocus && ImGui::IsWindowAppearing()) {
+      // ImGui activates the field in the next frame; the keys typed meanwhile wait for it.
+      ImGui::SetKeyboardFocusHere();
+      holdInput();
+    }
     ImGuiInputTextFlags flags = 0;
     if (opts.password) flags |= ImGuiInputTextFlags_Password;
     if (opts.readOnly) flags |= ImGuiInputTextFlags_ReadOnly;
@@ -100,6 +101,7 @@ Node textField(std::string* value, TextFieldOptions opts) {
     ImGui::PopFont();
 
     if (nowActive) {
+      followIme();
       // Place the input method's candidate window at the caret, and draw the pre-edit there.
       float cx = std::round(r.x + padX + caretOffset(ImGui::GetInputTextState(id), font, size));
       cx = std::clamp(cx, r.x + padX, r.x + r.w - padX);

@@ -2,7 +2,7 @@
 // colours, a hint, Enter to submit, and input-method support: the caret rectangle goes to SDL
 // (SDL_SetTextInputRect) so the candidate window sits at the caret, and the pre-edit text the host
 // reports is drawn underlined at the caret. UI thread only. Called by dialogs and the app's views.
-// The pre-edit comes from an SDL event watch on SDL_TEXTEDITING / SDL_TEXTINPUT (tests set it).
+// The pre-edit comes from the frame's keyboard tap (SDL_TEXTEDITING / SDL_TEXTINPUT; tests set it).
 #pragma once
 #include <functional>
 #include <string>
@@ -31,7 +31,7 @@ struct TextFieldOptions {
 Node textField(std::string* value, TextFieldOptions opts);
 
 // The input method's pre-edit text (empty when composition ends or the text was committed); set
-// by the SDL event watch, or by tests.
+// from the keyboard tap by the active field, or by tests.
 void setImeComposition(std::string_view preedit);
 const std::string& imeComposition();
 

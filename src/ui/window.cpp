@@ -13,6 +13,7 @@
 
 #include "ui/fonts.h"
 #include "ui/host_context.h"
+#include "ui/input_tap.h"
 #include "ui/loop.h"
 #include "ui/window_hittest.h"
 #include "ui/window_state.h"
@@ -192,17 +193,11 @@ void adoptNewAtlas() {
 
 void handleWindowEvent(Window& w, const SDL_Event& ev) {
   ImGui::SetCurrentContext(w.ctx);
-  ImGui_ImplSDL2_ProcessEvent(&ev);
-  if (ev.type == SDL_KEYDOWN || ev.type == SDL_KEYUP) {
-    // The backend reads the modifiers from SDL's current state, which is already past every queued
-    // event: Ctrl+S arriving in one batch would be seen without Ctrl. The event's own state is exact.
-    ImGuiIO& io = ImGui::GetIO();
-    const Uint16 mod = ev.key.keysym.mod;
-    io.KeyCtrl = (mod & KMOD_CTRL) != 0;
-    io.KeyShift = (mod & KMOD_SHIFT) != 0;
-    io.KeyAlt = (mod & KMOD_ALT) != 0;
-    io.KeySuper = (mod & KMOD_GUI) != 0;
+  if (input_tap::isKeyboard(ev)) {
+    input_tap::route(w.id, ev);
+    return;
   }
+  ImGui_ImplSDL2_ProcessEvent(&ev);
   if (ev.type != SDL_WINDOWEVENT) return;
   switch (ev.window.event) {
     case SDL_WINDOWEVENT_CLOSE:

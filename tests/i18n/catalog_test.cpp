@@ -96,6 +96,8 @@ const std::vector<std::string> kKeys = {
     "palette.willReplace", "palette.replaceHint", "palette.fileCount", "palette.truncated",
     "palette.cancel", "palette.confirm", "palette.done", "palette.failed", "palette.skipLarge",
     "palette.skipUnread", "palette.skipped",
+    // find (4): the editor's find and replace bar
+    "find.placeholder", "find.matchOf", "find.matchCount", "find.replaceAll",
     // file (21)
     "file.new", "file.newFolder", "file.open", "file.rename", "file.gitHistory",
     "file.localHistory", "file.explorer", "file.delete", "file.deleteN", "file.refresh",
@@ -173,7 +175,7 @@ struct LangGuard {
 };
 
 TEST(Catalog, BothLanguagesHoldEveryKeyAndNothingElse) {
-  EXPECT_EQ(kKeys.size(), 443u);
+  EXPECT_EQ(kKeys.size(), 447u);
   EXPECT_EQ(std::set<std::string>(kKeys.begin(), kKeys.end()).size(), kKeys.size()) << "duplicate key in list";
   for (const auto& k : kKeys) {
     const std::string* zh = i18n::findText("zh-CN", k);
@@ -183,7 +185,7 @@ TEST(Catalog, BothLanguagesHoldEveryKeyAndNothingElse) {
     EXPECT_FALSE(zh->empty()) << k;
     EXPECT_FALSE(en->empty()) << k;
   }
-  // Every text in the catalog belongs to a listed key: both languages together give 2 x 443 texts.
+  // Every text in the catalog belongs to a listed key: both languages together give 2 x 447 texts.
   EXPECT_EQ(i18n::allTexts().size(), 2 * kKeys.size());
 }
 

@@ -1,9 +1,15 @@
 // Fonts: families found through fontconfig, CJK merged into both kinds, and a code point first met
-// in drawn text added by an atlas rebuild between frames, never inside one.
+// in drawn or typed text added to the atlas between frames, never inside one: in place when few, by
+// a full build otherwise.
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <string>
+#include <utility>
+
 #include "ui/fonts.h"
+#include "ui/host.h"
+#include "ui/input_tap.h"
 #include "ui/testhost.h"
 
 namespace ui {
@@ -80,6 +86,66 @@ TEST(Fonts, CatalogTextAddedLateIsBuiltAtOnceBeforeTheNextFrame) {
   EXPECT_FALSE(fonts::buildMissingEssentials());  // nothing missing now
   host.frame([] { ImGui::TextUnformatted("Ђ"); });
   EXPECT_EQ(ImGui::GetFont(), fonts::defaultFont());
+}
+
+// A character typed for the first time (an input method's commit) has its glyph before the first
+// frame that shows it: never the fallback "�".
+TEST(Fonts, TypedCharacterIsInTheAtlasInTheFirstFrameThatShowsIt) {
+  TestHost host;
+  const ImWchar zhe = 0x0416;  // Ж, outside the initial ranges
+  std::string typed;
+  int framesShown = 0, framesWithoutGlyph = 0;
+  host.setView([&] {
+    for (const SDL_Event& e : input_tap::events(currentWindow()))
+      if (e.type == SDL_TEXTINPUT) typed += e.text.text;
+    if (typed.empty()) return;
+    ImGui::TextUnformatted(typed.c_str());
+    ++framesShown;
+    if (!fonts::defaultFont()->FindGlyphNoFallback(zhe)) ++framesWithoutGlyph;
+  });
+  host.sendText("Ж");
+  host.flushInput();
+  EXPECT_GT(framesShown, 0);
+  EXPECT_EQ(framesWithoutGlyph, 0);
+}
+
+// A few new code points are added to the atlas in place at once, while thousands of others wait for
+// a full build on a worker; the finished build keeps them.
+TEST(Fonts, FewCodePointsAreAddedInPlaceWhileAFullBuildRuns) {
+  TestHost host;
+  host.frame();
+  std::string many;
+  for (char32_t cp = 0x9F00; cp < 0x9F00 + 200; ++cp) {  // rare Chinese characters
+    many += static_cast<char>(0xE0 | (cp >> 12));
+    many += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    many += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  fonts::noteText(many);
+  (void)fonts::rebuildIfNeeded();  // too many to add in place: a full build starts
+  EXPECT_TRUE(fonts::rebuildPending());
+  const ImWchar psi = 0x046E;  // Ѯ
+  fonts::noteText("Ѯ");
+  EXPECT_TRUE(fonts::rebuildIfNeeded());  // whatever the worker's progress
+  EXPECT_NE(fonts::font(FontKind::Mono, 13)->FindGlyphNoFallback(psi), nullptr);
+  EXPECT_NE(fonts::defaultFont()->FindGlyphNoFallback(psi), nullptr);
+  fonts::rebuildIfNeeded(fonts::RebuildWait::UntilDone);
+  EXPECT_FALSE(fonts::rebuildPending());
+  EXPECT_NE(fonts::defaultFont()->FindGlyphNoFallback(psi), nullptr);
+  EXPECT_NE(fonts::defaultFont()->FindGlyphNoFallback(0x9F00), nullptr);
+  // The glyphs added in place have the metrics a full build gives them.
+  const ImFontGlyph addedUi = *fonts::font(FontKind::Ui, 13)->FindGlyphNoFallback(psi);
+  const ImFontGlyph addedMono = *fonts::font(FontKind::Mono, 13)->FindGlyphNoFallback(psi);
+  fonts::addText("Ѱ");  // forces a full build of everything covered
+  ASSERT_TRUE(fonts::buildMissingEssentials());
+  for (const auto& [kind, added] : {std::pair{FontKind::Ui, addedUi}, std::pair{FontKind::Mono, addedMono}}) {
+    const ImFontGlyph* built = fonts::font(kind, 13)->FindGlyphNoFallback(psi);
+    ASSERT_NE(built, nullptr);
+    EXPECT_FLOAT_EQ(added.AdvanceX, built->AdvanceX);
+    EXPECT_FLOAT_EQ(added.X0, built->X0);
+    EXPECT_FLOAT_EQ(added.Y0, built->Y0);
+    EXPECT_FLOAT_EQ(added.X1, built->X1);
+    EXPECT_FLOAT_EQ(added.Y1, built->Y1);
+  }
 }
 
 }  // namespace

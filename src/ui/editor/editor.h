@@ -194,7 +194,8 @@ class Editor {
   bool handleChord(const KeyChord& chord);
   void handleTextInput();
   void handleTappedInput();
-  void dispatchChord(const KeyChord& chord);
+  enum class ChordWent { Editor, Away };
+  ChordWent dispatchChord(const KeyChord& chord);
   void handleMouse(float textLeft, float textTop);
 
   // editor_draw.cpp
@@ -276,6 +277,10 @@ class Editor {
   bool matchesDirty_ = true;
   int currentMatch_ = -1;
   bool focusFindInput_ = false;
+  // The query field was asked to take the keyboard and has not yet (ImGui gives it a frame later);
+  // meanwhile keys wait for it and do not reach the text.
+  bool findFieldPending_ = false;
+  int findFieldWait_ = 0;
   int findTimer_ = 0;
 
   std::function<KeyResult(const KeyChord&)> keyFilter_;

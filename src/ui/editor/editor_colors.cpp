@@ -20,7 +20,7 @@ EditorColors darkEditorColors() {
   c.indentGuideActive = IM_COL32(255, 255, 255, 0x33);
   c.whitespace = IM_COL32(255, 255, 255, 0x24);
   c.findMatch = IM_COL32(190, 140, 40, 70);
-  c.findMatchCurrent = IM_COL32(230, 160, 40, 150);
+  c.findMatchCurrent = IM_COL32(190, 140, 40, 70);
   c.findMatchCurrentBorder = IM_COL32(250, 190, 80, 255);
   c.wordOccurrence = IM_COL32(120, 140, 170, 60);
   c.bracketMatch = IM_COL32(140, 160, 190, 90);
@@ -57,7 +57,7 @@ EditorColors lightEditorColors() {
   c.indentGuideActive = IM_COL32(0, 0, 0, 0x2E);
   c.whitespace = IM_COL32(0, 0, 0, 0x1F);
   c.findMatch = IM_COL32(250, 200, 80, 90);
-  c.findMatchCurrent = IM_COL32(245, 160, 30, 160);
+  c.findMatchCurrent = IM_COL32(250, 200, 80, 90);
   c.findMatchCurrentBorder = IM_COL32(210, 130, 20, 255);
   c.wordOccurrence = IM_COL32(90, 120, 170, 45);
   c.bracketMatch = IM_COL32(90, 120, 170, 70);

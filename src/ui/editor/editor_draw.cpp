@@ -101,10 +101,10 @@ void Editor::draw(std::string_view id, float width, float height) {
       ImGui::SetWindowFocus();
       focused_ = true;
     }
-    const bool tapped = text_input::ensureTap();
-    // Text committed while something else had the focus is not ours.
-    if (focused_ && !wasFocused && tapped) text_input::takeEvents();
-    if (focused_) {
+    if (findBar_ == FindBar::Closed) findFieldPending_ = false;
+    const bool tapped = text_input::tapped();
+    // While the find field is about to take the keyboard, the keys are its own (they wait for it).
+    if (focused_ && !findFieldPending_) {
       if (tapped) {
         handleTappedInput();
       } else {
@@ -197,6 +197,10 @@ void Editor::paint(ImDrawList* dl, float x0, float y0, float width, float height
     }
   }
   const bool showMatches = findBar_ != FindBar::Closed && !matches_.empty();
+  const bool selectionIsCurrentMatch =
+      showMatches && currentMatch_ >= 0 && currentMatch_ < static_cast<int>(matches_.size()) &&
+      static_cast<int64_t>(matches_[static_cast<size_t>(currentMatch_)].begin) == sel_.start().value &&
+      static_cast<int64_t>(matches_[static_cast<size_t>(currentMatch_)].end) == sel_.end().value;
   const text_input::Composition& comp = text_input::composition();
   const bool composing = focused_ && !comp.text.empty();
   const double t = ImGui::GetTime() - lastActivity_;
@@ -267,9 +271,11 @@ void Editor::paint(ImDrawList* dl, float x0, float y0, float width, float height
         for (; it != matches_.end() && it->begin <= lineBegin + re; ++it) {
           const size_t b = it->begin > lineBegin ? it->begin - lineBegin : 0;
           const size_t e = std::min(it->end - lineBegin, text.size());
-          const bool current = currentMatch_ >= 0 && it - matches_.begin() == currentMatch_;
-          spanRect(b, e, current ? colors_.findMatchCurrent : colors_.findMatch, false);
-          if (current) currentSpan = {b, e};
+          if (currentMatch_ >= 0 && it - matches_.begin() == currentMatch_) {
+            currentSpan = {b, e};  // painted last, over the selection
+          } else {
+            spanRect(b, e, colors_.findMatch, false);
+          }
         }
       }
       // Other occurrences of the word under the caret.
@@ -278,8 +284,9 @@ void Editor::paint(ImDrawList* dl, float x0, float y0, float width, float height
           if (isWholeWord(text, at, at + word.size())) spanRect(at, at + word.size(), colors_.wordOccurrence, false);
         }
       }
-      // Selection.
-      if (!sel_.empty()) {
+      // Selection; one that is the current match shows as the match alone, so the text over it keeps
+      // the contrast of a single fill.
+      if (!sel_.empty() && !selectionIsCurrentMatch) {
         const ByteOffset s = std::max(sel_.start(), ls);
         const ByteOffset e = std::min(sel_.end(), ls + static_cast<int64_t>(text.size()));
         if (sel_.start() <= ls + static_cast<int64_t>(text.size()) && sel_.end() >= ls) {
@@ -288,11 +295,15 @@ void Editor::paint(ImDrawList* dl, float x0, float y0, float width, float height
                    focused_ ? colors_.selection : colors_.selectionUnfocused, eol);
         }
       }
-      // The current match stays visible over the selection that holds it.
+      // The current match: the match fill with an outline in the match colour.
       if (currentSpan && currentSpan->second >= rb && currentSpan->first <= re) {
         const ImVec2 a(cellX(std::max(currentSpan->first, rb)), top), b(cellX(std::min(currentSpan->second, re)), bot);
         dl->AddRectFilled(a, b, colors_.findMatchCurrent);
-        dl->AddRect(a, b, colors_.findMatchCurrentBorder);
+        dl->AddRect(a, b, colors_.findMatchCurrentBorder, 0.0f, 0, 1.5f);
+        if (probe::recording())
+          probe::record({.id = "find-current:" + std::to_string(line), .role = "find-match", .text = {},
+                         .rect = {a.x, a.y, b.x - a.x, b.y - a.y}, .fg = colors_.findMatchCurrentBorder,
+                         .bg = colors_.findMatchCurrent, .border = colors_.findMatchCurrentBorder, .state = "current"});
       }
       if (brackets) {
         for (ByteOffset b : {brackets->first, brackets->second}) {

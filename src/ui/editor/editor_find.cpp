@@ -125,6 +125,7 @@ size_t Editor::replaceAll() {
 void Editor::openFindBar(FindBar mode) {
   findBar_ = mode;
   focusFindInput_ = true;
+  findFieldPending_ = true;
   // A single-line selection seeds the query.
   if (!sel_.empty()) {
     const std::string s = seen_.text(sel_.start(), sel_.end());

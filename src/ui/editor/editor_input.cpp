@@ -1,7 +1,7 @@
-// Keyboard, text and mouse input of the editor view. Key presses come from io.KeysDown[] (SDL
-// scancodes, as ImGui 1.86's SDL backend fills it); every chord is offered to the key filter first.
-// Typed text comes from the SDL text tap when SDL video runs (so code points above U+FFFF survive),
-// else from ImGui's character queue (the test host).
+// Keyboard, text and mouse input of the editor view. Key presses and text come from the frame's
+// keyboard tap when a host feeds it (in the order typed; code points above U+FFFF survive), else from
+// io.KeysDown[] (SDL scancodes, as ImGui 1.86's SDL backend fills it) and ImGui's character queue
+// (the test host's simulated keys). Every chord is offered to the key filter first.
 #include <imgui.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include "ui/editor/text_input.h"
 #include "ui/editor/text_metrics.h"
 #include "ui/editor/words.h"
+#include "ui/input_queue.h"
 
 namespace ui::editor {
 
@@ -41,16 +42,24 @@ void Editor::handleKeys() {
   }
 }
 
-void Editor::dispatchChord(const KeyChord& chord) {
-  if (ext_ && ext_->key(*this, chord) == KeyResult::Handled) return;
-  if (keyFilter_ && keyFilter_(chord) == KeyResult::Handled) return;
+Editor::ChordWent Editor::dispatchChord(const KeyChord& chord) {
+  if (ext_ && ext_->key(*this, chord) == KeyResult::Handled) return ChordWent::Editor;
+  // A chord the app takes may hand the keyboard to another widget (a bar, a palette) in a later
+  // frame; the keys after it wait for that.
+  if (keyFilter_ && keyFilter_(chord) == KeyResult::Handled) {
+    ui::holdInput();
+    return ChordWent::Away;
+  }
   if (handleChord(chord)) lastActivity_ = -1;
+  return ChordWent::Editor;
 }
 
 void Editor::handleTappedInput() {
   for (const text_input::InputEvent& ev : text_input::takeEvents()) {
     if (ev.kind == text_input::InputEvent::Kind::Key) {
-      if (!isModifierKey(ev.chord.key)) dispatchChord(ev.chord);
+      if (isModifierKey(ev.chord.key)) continue;
+      // Once the keyboard goes elsewhere, the rest of the frame is not the editor's.
+      if (dispatchChord(ev.chord) == ChordWent::Away || findFieldPending_) break;
       continue;
     }
     typeText(ev.text);
@@ -182,8 +191,8 @@ void Editor::handleTextInput() {
   ImGuiIO& io = ImGui::GetIO();
   std::string text;
   for (ImWchar ch : io.InputQueueCharacters) appendUtf8(text, ch);
-  // Ctrl chords produce no text; AltGr (Ctrl+Alt on Windows) does.
-  if (text.empty() || (io.KeyCtrl && !io.KeyAlt)) return;
+  const uint16_t mod = (io.KeyCtrl ? KMOD_LCTRL : 0) | (io.KeyAlt ? KMOD_LALT : 0);
+  if (text.empty() || !ui::chordTypesText(mod)) return;
   typeText(text);
   lastActivity_ = -1;
   if (ext_) ext_->typed(*this, text);

@@ -31,7 +31,8 @@ struct EditorTexts {
   std::string findPlaceholder = "Find";
   std::string replacePlaceholder = "Replace";
   std::string noResults = "No results";
-  std::string matchOf = "%d of %d";  // current match, match count (util::format)
+  std::string matchOf = "%d of %d";     // current match, match count (util::format)
+  std::string matchCount = "%d matches";  // match count, while the caret is on none of them
   std::string matchCase = "Match Case";
   std::string wholeWord = "Match Whole Word";
   std::string regex = "Use Regular Expression";

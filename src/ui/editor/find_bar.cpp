@@ -8,6 +8,7 @@
 
 #include "ui/editor/editor.h"
 #include "ui/fonts.h"
+#include "ui/input_queue.h"
 #include "ui/probe.h"
 #include "util/format.h"
 
@@ -16,6 +17,9 @@ namespace ui::editor {
 namespace {
 
 enum class Glyph { Up, Down, Close };
+
+// Frames the query field may take to become active before keys go on without it.
+constexpr int kFocusWaitFrames = 4;
 
 void recordBar(std::string id, std::string role, std::string text, const std::string& state = {}) {
   if (!probe::recording()) return;
@@ -109,13 +113,19 @@ void Editor::drawFindBar(float x0, float y0, float width) {
     const float gap = 4;
     float togglesW = 0;
     for (const char* t : {"Aa", "W", ".*"}) togglesW += ImGui::CalcTextSize(t).x + style.FramePadding.x * 2 + gap;
-    const float statusW = 80;
+    // Room for the longest count of the current matches, in the interface language.
+    const auto most = std::max<int64_t>(1, static_cast<int64_t>(matches_.size()));
+    const float statusW = std::max({80.0f, ImGui::CalcTextSize(util::format(texts_.matchOf, most, most).c_str()).x + 8,
+                                    ImGui::CalcTextSize(texts_.noResults.c_str()).x + 8});
     const float buttonsW = gap + togglesW + statusW + 3 * (frameH + gap);
     // Query row.
     ImGui::SetNextItemWidth(std::max(60.0f, panelW - 12 - buttonsW));
-    if (focusFindInput_) {
+    const bool askFocus = focusFindInput_;
+    if (askFocus) {
       ImGui::SetKeyboardFocusHere();
       focusFindInput_ = false;
+      findFieldPending_ = true;
+      findFieldWait_ = 0;
     }
     const bool hadError = !findError_.empty();
     if (hadError) ImGui::PushStyleColor(ImGuiCol_Border, colors_.error);
@@ -123,6 +133,10 @@ void Editor::drawFindBar(float x0, float y0, float width) {
                                  ImGuiInputTextFlags_EnterReturnsTrue)) {
       findStep(io.KeyShift ? Direction::Backward : Direction::Forward);
       focusFindInput_ = true;
+    } else if (close && ImGui::IsItemDeactivated()) {
+      // Escape made ImGui put back the text the field had when it took the focus; the bar closes
+      // with the query (and the match it selected) as they were.
+      findInput_ = findQuery_.text;
     } else if (ImGui::IsItemEdited()) {
       FindQuery q = findQuery_;
       q.text = findInput_;
@@ -134,7 +148,16 @@ void Editor::drawFindBar(float x0, float y0, float width) {
       if (!matches_.empty()) findStep(Direction::Forward);
     }
     if (hadError) ImGui::PopStyleColor();
-    recordBar("find", "input", findInput_);
+    // ImGui makes the field active a frame after the request; until then the keys typed after the
+    // command wait, so they reach the field and not the text.
+    if (findFieldPending_) {
+      if ((!askFocus && ImGui::IsItemActive()) || ++findFieldWait_ > kFocusWaitFrames) {
+        findFieldPending_ = false;
+      } else {
+        ui::holdInput();
+      }
+    }
+    recordBar("find", "input", findInput_, ImGui::IsItemActive() ? "focused" : "");
     ImGui::SameLine();
     FindQuery q = findQuery_;
     bool changed = false;
@@ -154,10 +177,13 @@ void Editor::drawFindBar(float x0, float y0, float width) {
       status = findError_;
       statusColor = colors_.error;
     } else if (!findInput_.empty()) {
-      status = matches_.empty() ? texts_.noResults
-                                : util::format(texts_.matchOf, currentMatch_ + 1, static_cast<int64_t>(matches_.size()));
-      if (currentMatch_ < 0 && !matches_.empty()) {
-        status = util::format(texts_.matchOf, "?", static_cast<int64_t>(matches_.size()));
+      const auto count = static_cast<int64_t>(matches_.size());
+      if (matches_.empty()) {
+        status = texts_.noResults;
+      } else if (currentMatch_ < 0) {
+        status = util::format(texts_.matchCount, count);  // the caret is on none of them
+      } else {
+        status = util::format(texts_.matchOf, currentMatch_ + 1, count);
       }
     }
     ImGui::PushStyleColor(ImGuiCol_Text, statusColor);

@@ -82,7 +82,12 @@ EditorColors themedEditorColors(const syntax::CodeTheme& theme, EditorColors bas
   base.caret = theme.cursor.packed();
   base.bracketMatch = theme.matchingBracket.packed();
   base.findMatch = theme.searchMatch.packed();
-  base.findMatchCurrent = theme.currentSearchMatch.packed();
+  // The current match keeps the match fill (a stronger one would drown blue and red text) and is
+  // told apart by an outline in the full match colour.
+  base.findMatchCurrent = theme.searchMatch.packed();
+  base.findMatchCurrentBorder = syntax::Color{theme.currentSearchMatch.r, theme.currentSearchMatch.g,
+                                              theme.currentSearchMatch.b, 255}
+                                    .packed();
   base.wordOccurrence = theme.occurrence.packed();
   base.wrapGuide = theme.wrapGuide.packed();
   base.indentGuide = theme.indentGuide.packed();

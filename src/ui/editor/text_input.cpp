@@ -4,19 +4,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
+
+#include "ui/host.h"
+#include "ui/input_tap.h"
 
 namespace ui::editor::text_input {
 
 namespace {
 
 struct State {
-  std::mutex mu;
-  std::vector<InputEvent> events;
   Composition comp;
   Rect rect;
   bool rectSet = false;
-  bool installed = false;
+  uint64_t takenFrame = UINT64_MAX;
 };
 
 State& state() {
@@ -24,65 +24,52 @@ State& state() {
   return s;
 }
 
-int watch(void*, SDL_Event* event) {
-  if (event->type == SDL_TEXTINPUT || event->type == SDL_TEXTEDITING || event->type == SDL_KEYDOWN) {
-    handleEvent(*event);
-  }
-  return 1;
+Mod modsOf(Uint16 m) {
+  Mod mods = Mod::None;
+  if (m & KMOD_CTRL) mods = mods | Mod::Ctrl;
+  if (m & KMOD_SHIFT) mods = mods | Mod::Shift;
+  if (m & KMOD_ALT) mods = mods | Mod::Alt;
+  if (m & KMOD_GUI) mods = mods | Mod::Super;
+  return mods;
 }
 
 }  // namespace
 
-bool ensureTap() {
-  State& s = state();
-  if (s.installed) return true;
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
-  SDL_AddEventWatch(watch, nullptr);
-  s.installed = true;
-  return true;
-}
-
-void handleEvent(const SDL_Event& event) {
-  State& s = state();
-  std::lock_guard lock(s.mu);
-  if (event.type == SDL_TEXTINPUT) {
-    if (!s.events.empty() && s.events.back().kind == InputEvent::Kind::Text) {
-      s.events.back().text += event.text.text;
-    } else {
-      s.events.push_back({InputEvent::Kind::Text, {}, event.text.text});
-    }
-    s.comp = {};
-  } else if (event.type == SDL_KEYDOWN) {
-    const Uint16 m = event.key.keysym.mod;
-    Mod mods = Mod::None;
-    if (m & KMOD_CTRL) mods = mods | Mod::Ctrl;
-    if (m & KMOD_SHIFT) mods = mods | Mod::Shift;
-    if (m & KMOD_ALT) mods = mods | Mod::Alt;
-    if (m & KMOD_GUI) mods = mods | Mod::Super;
-    s.events.push_back({InputEvent::Kind::Key, {event.key.keysym.scancode, mods}, {}});
-  } else if (event.type == SDL_TEXTEDITING) {
-    s.comp.text = event.edit.text;
-    s.comp.cursor = event.edit.start;
-  }
-  // Nobody drains the queue while no editor has the focus: keep only a bounded tail.
-  if (s.events.size() > 4096) s.events.erase(s.events.begin(), s.events.begin() + 2048);
-}
+bool tapped() { return input_tap::fed(); }
 
 std::vector<InputEvent> takeEvents() {
   State& s = state();
-  std::lock_guard lock(s.mu);
   std::vector<InputEvent> out;
-  out.swap(s.events);
+  if (s.takenFrame == input_tap::frameNumber()) return out;
+  s.takenFrame = input_tap::frameNumber();
+  for (const SDL_Event& e : input_tap::events(currentWindow())) {
+    handleEvent(e);
+    if (e.type == SDL_TEXTINPUT) {
+      if (!out.empty() && out.back().kind == InputEvent::Kind::Text) {
+        out.back().text += e.text.text;
+      } else {
+        out.push_back({InputEvent::Kind::Text, {}, e.text.text});
+      }
+    } else if (e.type == SDL_KEYDOWN) {
+      out.push_back({InputEvent::Kind::Key, {e.key.keysym.scancode, modsOf(e.key.keysym.mod)}, {}});
+    }
+  }
   return out;
 }
 
 const Composition& composition() { return state().comp; }
 
-void clearComposition() {
+void handleEvent(const SDL_Event& event) {
   State& s = state();
-  std::lock_guard lock(s.mu);
-  s.comp = {};
+  if (event.type == SDL_TEXTINPUT) {
+    s.comp = {};
+  } else if (event.type == SDL_TEXTEDITING) {
+    s.comp.text = event.edit.text;
+    s.comp.cursor = event.edit.start;
+  }
 }
+
+void clearComposition() { state().comp = {}; }
 
 void setInputRect(const Rect& caret) {
   State& s = state();

@@ -1,10 +1,8 @@
-// The editor's tap on SDL keyboard events, in the order they happened: key presses (ImGui 1.86 only
-// keeps a key-down state per frame, so a press and release within one frame would be lost) and
-// committed text (SDL_TEXTINPUT, kept as UTF-8 so code points above U+FFFF survive, which ImGui's
-// 16-bit character queue cannot hold); plus the IME pre-edit (SDL_TEXTEDITING, which the ImGui backend
-// ignores) and the candidate-window rectangle handed to SDL_SetTextInputRect. The tap is an SDL event
-// watch installed on first use once SDL video runs; the focused editor drains it each frame. UI
-// thread, except that the watch may be called where SDL pumps events (the UI thread).
+// The editor's view of the keyboard tap (ui/input_tap.h): the key presses and committed text of the
+// frame being drawn, in the order they happened (ImGui 1.86 only keeps a key-down state per frame,
+// and its 16-bit character queue cannot hold code points above U+FFFF), plus the IME pre-edit
+// (SDL_TEXTEDITING, which the ImGui backend ignores) and the candidate-window rectangle handed to
+// SDL_SetTextInputRect. UI thread only; the focused editor takes its frame's events once.
 #pragma once
 #include <SDL_events.h>
 
@@ -16,12 +14,9 @@
 
 namespace ui::editor::text_input {
 
-// Installs the event watch when SDL video is running; returns whether keys and text should be taken
-// from the tap (true) or from ImGui's IO (false, e.g. under the test host).
-bool ensureTap();
-
-// Feeds one SDL event (the watch calls it; tests call it with made-up events).
-void handleEvent(const SDL_Event& event);
+// Whether keys and text come from the tap (a host feeds it) rather than from ImGui's IO (the test
+// host's simulated keys).
+bool tapped();
 
 // A key press (with its modifiers; repeats included) or committed text.
 struct InputEvent {
@@ -29,7 +24,8 @@ struct InputEvent {
   KeyChord chord;
   std::string text;
 };
-// The events since the last call, oldest first.
+// The current frame's key presses and text of the current window, oldest first; empty when already
+// taken this frame. Pre-edit changes among them update composition().
 std::vector<InputEvent> takeEvents();
 
 struct Composition {
@@ -37,6 +33,8 @@ struct Composition {
   int cursor = 0;    // cursor inside the pre-edit, in code points
 };
 const Composition& composition();
+// Applies a pre-edit change (SDL_TEXTEDITING) or its end by committed text (SDL_TEXTINPUT).
+void handleEvent(const SDL_Event& event);
 // Ends a pre-edit on our side (focus moved away).
 void clearComposition();
 

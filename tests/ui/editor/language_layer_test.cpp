@@ -4,7 +4,11 @@
 // line background) and diagnostics that follow edits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "editor_harness.h"
+#include "ui/editor/syntax/code_theme.h"
 #include "ui/editor/language_layer.h"
 #include "ui/probe.h"
 
@@ -328,6 +332,64 @@ TEST(LanguageLayer, InlayWidensItsSoftWrappedLine) {
   h.host.frame();
   EXPECT_EQ(ui::probe::findId("line:0:1"), nullptr);
   EXPECT_NEAR(h.ed.contentHeight(), oneRow, 0.5f);
+}
+
+namespace contrast {
+
+double channel(uint32_t c) {
+  const double v = static_cast<double>(c & 0xFF) / 255.0;
+  return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+double luminance(uint32_t packed) {
+  return 0.2126 * channel(packed) + 0.7152 * channel(packed >> 8) + 0.0722 * channel(packed >> 16);
+}
+// WCAG contrast ratio of two opaque colours (IM_COL32 layout).
+double ratio(uint32_t a, uint32_t b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+// `top` (with its alpha) painted over an opaque `under`.
+uint32_t over(uint32_t under, uint32_t top) {
+  const double a = static_cast<double>(top >> 24) / 255.0;
+  uint32_t out = 0xFF000000u;
+  for (int shift : {0, 8, 16}) {
+    const double u = (under >> shift) & 0xFF, t = (top >> shift) & 0xFF;
+    out |= static_cast<uint32_t>(std::lround(u * (1 - a) + t * a)) << shift;
+  }
+  return out;
+}
+
+}  // namespace contrast
+
+// The current find match sits under code of every colour (blue function names above all): its fill
+// keeps the code readable in both themes, and its outline marks it out from the other matches.
+TEST(LanguageLayer, CurrentFindMatchKeepsCodeReadable) {
+  for (const bool light : {false, true}) {
+    Fixture f;
+    f.h.ed.setColors(light ? ui::editor::lightEditorColors() : ui::editor::darkEditorColors());
+    const syntax::CodeTheme& theme = syntax::codeTheme(light ? syntax::ThemeLight::Light : syntax::ThemeLight::Dark);
+    f.layer.setTheme(theme);
+    f.h.ed.setText("func main() { Greet() }\n");
+    f.h.ed.setFindQuery({.text = "Greet", .matchCase = true, .wholeWord = false, .regex = false});
+    f.h.ed.run(ui::editor::EditorCommand::FindNext);
+    f.h.ed.run(ui::editor::EditorCommand::Find);
+    f.h.host.frames(3);
+    const ui::probe::Item* match = nullptr;
+    for (const auto* item : ui::probe::findAll("find-match"))
+      if (item->state == "current") match = item;
+    ASSERT_NE(match, nullptr) << (light ? "light" : "dark");
+    const uint32_t plain = f.h.ed.colors().background | 0xFF000000u;
+    const uint32_t under = contrast::over(plain, match->bg);
+    for (int kind = 1; kind < syntax::kTokenKindCount; ++kind) {
+      const uint32_t code = theme.colorOf(static_cast<syntax::TokenKind>(kind)).packed();
+      EXPECT_GE(contrast::ratio(code, under), 0.5 * contrast::ratio(code, plain))
+          << (light ? "light" : "dark") << " token kind " << kind;
+    }
+    const uint32_t function = theme.colorOf(syntax::TokenKind::Function).packed();
+    EXPECT_GE(contrast::ratio(function, under), 3.0) << (light ? "light" : "dark");
+    EXPECT_EQ(match->border >> 24, 0xFFu);
+    EXPECT_GE(contrast::ratio(match->border, plain), 3.0) << (light ? "light" : "dark");
+  }
 }
 
 }  // namespace
