@@ -3,6 +3,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/utypes.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -275,5 +276,139 @@ std::string withLineEnding(std::string_view text, LineEnding eol) {
   }
   return out;
 }
+
+
+// ---- Piecewise encoding ---------------------------------------------------------------------------
+
+namespace {
+
+// Re-cuts pieces of UTF-8 text so that none ends inside a character: an incomplete sequence at the
+// end of a piece is held back in `held` (at most three bytes) and joined with the start of the next.
+// The cuts fall where a decoder reading the whole text steps too, so the pieces decode as the whole
+// text does. What is still held at the end of the text is the caller's to hand on.
+template <class F>
+void wholeChars(std::string& held, std::string_view s, F&& emit) {
+  if (!held.empty()) {
+    const size_t before = held.size();
+    held.append(s.substr(0, std::min<size_t>(s.size(), 3)));
+    if (incompleteUTF8Tail(held) == held.size()) return;  // still incomplete: the piece was tiny
+    size_t pos = 0;
+    while (pos < before) pos += util::utf8::decode(held, pos).len;
+    emit(std::string_view(held).substr(0, pos));
+    s.remove_prefix(pos - before);
+    held.clear();
+  }
+  const size_t tail = incompleteUTF8Tail(s);
+  emit(s.substr(0, s.size() - tail));
+  held.assign(s.substr(s.size() - tail));
+}
+
+}  // namespace
+
+struct FileEncoder::Impl {
+  fileEncoding enc;
+  LineEnding eol;
+  bool started = false;
+  bool lastCR = false;     // the last byte handed over was "\r" (a "\n" right after it gets none)
+  std::string withEol;     // the current piece with its line endings applied
+  std::string held;        // UTF-16 and GB18030 encode whole characters only (see wholeChars)
+  Converter gb;
+  std::string staging;
+
+  void start(std::string& out) {
+    if (started) return;
+    started = true;
+    switch (enc) {
+      case fileEncoding::encUTF8BOM: out += "\xef\xbb\xbf"; break;
+      case fileEncoding::encUTF16LE: out += "\xff\xfe"; break;
+      case fileEncoding::encUTF16BE: out += "\xfe\xff"; break;
+      case fileEncoding::encGBK: gb = openGB18030(); break;
+      default: break;
+    }
+  }
+
+  std::string_view applyEol(std::string_view piece) {
+    if (eol == LineEnding::LF || piece.empty()) return piece;
+    withEol.clear();
+    size_t from = 0;
+    for (size_t nl; (nl = piece.find('\n', from)) != std::string_view::npos; from = nl + 1) {
+      withEol.append(piece.substr(from, nl - from));
+      const bool afterCR = nl > 0 ? piece[nl - 1] == '\r' : lastCR;
+      if (!afterCR) withEol += '\r';
+      withEol += '\n';
+    }
+    withEol.append(piece.substr(from));
+    lastCR = piece.back() == '\r';
+    return withEol;
+  }
+
+  void utf16(std::string_view text, std::string& out) {
+    const bool le = enc == fileEncoding::encUTF16LE;
+    for (char16_t u : util::utf8::toUtf16(text)) {
+      const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+      out += le ? lo : hi;
+      out += le ? hi : lo;
+    }
+  }
+
+  void gb18030(std::string_view text, std::string& out, bool flush) {
+    if (!gb) {
+      out.append(text);  // no converter: the UTF-8 bytes, as encodeFile falls back
+      return;
+    }
+    std::u16string units = util::utf8::toUtf16(text);
+    staging.resize(units.size() * 4 + 16);
+    char* target = staging.data();
+    const UChar* source = reinterpret_cast<const UChar*>(units.data());
+    UErrorCode err = U_ZERO_ERROR;
+    ucnv_fromUnicode(gb.get(), &target, staging.data() + staging.size(), &source, source + units.size(), nullptr,
+                     flush, &err);
+    if (U_FAILURE(err)) {
+      out.append(text);  // not reached for valid UTF-8, which GB18030 holds in full
+      return;
+    }
+    out.append(staging.data(), static_cast<size_t>(target - staging.data()));
+  }
+
+  void encode(std::string_view text, std::string& out) {
+    switch (enc) {
+      case fileEncoding::encUTF16LE:
+      case fileEncoding::encUTF16BE: wholeChars(held, text, [&](std::string_view w) { utf16(w, out); }); break;
+      case fileEncoding::encGBK: wholeChars(held, text, [&](std::string_view w) { gb18030(w, out, false); }); break;
+      default: out.append(text); break;
+    }
+  }
+};
+
+FileEncoder::FileEncoder(fileEncoding enc, LineEnding eol) : impl_(std::make_unique<Impl>()) {
+  impl_->enc = enc;
+  impl_->eol = eol;
+}
+
+FileEncoder::~FileEncoder() = default;
+
+void FileEncoder::feed(std::string_view piece, std::string& out) {
+  impl_->start(out);
+  impl_->encode(impl_->applyEol(piece), out);
+}
+
+void FileEncoder::finish(std::string& out) {
+  Impl& m = *impl_;
+  m.start(out);
+  // Bytes still held are an incomplete character at the very end: encoded as the whole text would.
+  switch (m.enc) {
+    case fileEncoding::encUTF16LE:
+    case fileEncoding::encUTF16BE: m.utf16(m.held, out); break;
+    case fileEncoding::encGBK: m.gb18030(m.held, out, true); break;
+    default: break;
+  }
+}
+
+bool UTF8Check::feed(std::string_view piece) {
+  if (valid_) wholeChars(held_, piece, [this](std::string_view chars) { valid_ = valid_ && validUTF8(chars); });
+  return valid_;
+}
+
+bool UTF8Check::valid() const { return valid_ && held_.empty(); }
 
 }  // namespace app

@@ -101,9 +101,14 @@ const std::vector<std::string> kKeys = {
     "file.localHistory", "file.explorer", "file.delete", "file.deleteN", "file.refresh",
     "file.project", "file.delDir", "file.delOne", "file.delNDir", "file.delN", "file.delHint",
     "file.delTitle", "file.toTrash", "file.forever", "file.trashFail", "file.trashRetry",
-    // unsaved (7)
+    // unsaved (9)
     "unsaved.title", "unsaved.msg", "unsaved.saveAll", "unsaved.discard", "unsaved.exitHint",
-    "unsaved.switchHint", "unsaved.closeMsg",
+    "unsaved.switchHint", "unsaved.closeMsg", "unsaved.one", "unsaved.closeTitle",
+    // conflict (5)
+    "conflict.title", "conflict.msg", "conflict.detail", "conflict.reload", "conflict.keep",
+    // doc (8)
+    "doc.openFailed", "doc.isDir", "doc.notRegular", "doc.badEncoding", "doc.deleted", "doc.deletedOut",
+    "doc.reloadedOut", "doc.openFolder",
     // new (3)
     "new.example", "new.emptyHint", "new.badName",
     // open (8)
@@ -148,8 +153,8 @@ const std::vector<std::string> kKeys = {
     "notice.pdf", "notice.office", "notice.archive", "notice.media", "notice.binary",
     // shell (6)
     "shell.view", "shell.title", "shell.added", "shell.removed", "shell.fail", "shell.unsupported",
-    // save (2)
-    "save.readonly", "save.binary",
+    // save (3)
+    "save.readonly", "save.binary", "save.failed",
 };
 
 std::vector<std::string> placeholders(const std::string& text) {
@@ -173,7 +178,7 @@ struct LangGuard {
 };
 
 TEST(Catalog, BothLanguagesHoldEveryKeyAndNothingElse) {
-  EXPECT_EQ(kKeys.size(), 443u);
+  EXPECT_EQ(kKeys.size(), 459u);
   EXPECT_EQ(std::set<std::string>(kKeys.begin(), kKeys.end()).size(), kKeys.size()) << "duplicate key in list";
   for (const auto& k : kKeys) {
     const std::string* zh = i18n::findText("zh-CN", k);
@@ -183,7 +188,7 @@ TEST(Catalog, BothLanguagesHoldEveryKeyAndNothingElse) {
     EXPECT_FALSE(zh->empty()) << k;
     EXPECT_FALSE(en->empty()) << k;
   }
-  // Every text in the catalog belongs to a listed key: both languages together give 2 x 443 texts.
+  // Every text in the catalog belongs to a listed key: both languages together give 2 x 459 texts.
   EXPECT_EQ(i18n::allTexts().size(), 2 * kKeys.size());
 }
 
