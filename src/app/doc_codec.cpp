@@ -309,11 +309,19 @@ struct FileEncoder::Impl {
   fileEncoding enc;
   LineEnding eol;
   bool started = false;
-  bool lastCR = false;     // the last byte handed over was "\r" (a "\n" right after it gets none)
-  std::string withEol;     // the current piece with its line endings applied
-  std::string held;        // UTF-16 and GB18030 encode whole characters only (see wholeChars)
+  bool lastCR = false;   // the last byte handed over was "\r" (a "\n" right after it gets none)
+  std::string pending;   // UTF-16 and GB18030: text gathered for the next conversion
+  std::string held;      // an incomplete character at the end of what was converted (see wholeChars)
   Converter gb;
+  std::u16string units;
   std::string staging;
+
+  // Text is converted in batches of this size, so the converters' cost per call does not count.
+  static constexpr size_t kBatch = size_t{64} << 10;
+
+  bool passesThrough() const {
+    return enc != fileEncoding::encUTF16LE && enc != fileEncoding::encUTF16BE && enc != fileEncoding::encGBK;
+  }
 
   void start(std::string& out) {
     if (started) return;
@@ -327,27 +335,40 @@ struct FileEncoder::Impl {
     }
   }
 
-  std::string_view applyEol(std::string_view piece) {
-    if (eol == LineEnding::LF || piece.empty()) return piece;
-    withEol.clear();
-    size_t from = 0;
-    for (size_t nl; (nl = piece.find('\n', from)) != std::string_view::npos; from = nl + 1) {
-      withEol.append(piece.substr(from, nl - from));
-      const bool afterCR = nl > 0 ? piece[nl - 1] == '\r' : lastCR;
-      if (!afterCR) withEol += '\r';
-      withEol += '\n';
+  // Appends the piece to `to` with every "\n" written as the file's line ending.
+  void appendWithEol(std::string_view piece, std::string& to) {
+    if (eol == LineEnding::LF || piece.empty()) {
+      to.append(piece);
+      return;
     }
-    withEol.append(piece.substr(from));
+    const char* p = piece.data();
+    const char* const end = p + piece.size();
+    bool afterCR = lastCR;
+    while (p < end) {
+      const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+      if (!nl) {
+        to.append(p, static_cast<size_t>(end - p));
+        break;
+      }
+      to.append(p, static_cast<size_t>(nl - p));
+      if (!(nl > p ? nl[-1] == '\r' : afterCR)) to += '\r';
+      to += '\n';
+      afterCR = false;
+      p = nl + 1;
+    }
     lastCR = piece.back() == '\r';
-    return withEol;
   }
 
   void utf16(std::string_view text, std::string& out) {
+    units = util::utf8::toUtf16(text);
+    const size_t at = out.size();
+    out.resize(at + units.size() * 2);
+    char* o = out.data() + at;
     const bool le = enc == fileEncoding::encUTF16LE;
-    for (char16_t u : util::utf8::toUtf16(text)) {
+    for (char16_t u : units) {
       const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
-      out += le ? lo : hi;
-      out += le ? hi : lo;
+      *o++ = le ? lo : hi;
+      *o++ = le ? hi : lo;
     }
   }
 
@@ -356,7 +377,7 @@ struct FileEncoder::Impl {
       out.append(text);  // no converter: the UTF-8 bytes, as encodeFile falls back
       return;
     }
-    std::u16string units = util::utf8::toUtf16(text);
+    units = util::utf8::toUtf16(text);
     staging.resize(units.size() * 4 + 16);
     char* target = staging.data();
     const UChar* source = reinterpret_cast<const UChar*>(units.data());
@@ -370,13 +391,16 @@ struct FileEncoder::Impl {
     out.append(staging.data(), static_cast<size_t>(target - staging.data()));
   }
 
-  void encode(std::string_view text, std::string& out) {
-    switch (enc) {
-      case fileEncoding::encUTF16LE:
-      case fileEncoding::encUTF16BE: wholeChars(held, text, [&](std::string_view w) { utf16(w, out); }); break;
-      case fileEncoding::encGBK: wholeChars(held, text, [&](std::string_view w) { gb18030(w, out, false); }); break;
-      default: out.append(text); break;
-    }
+  // Converts the gathered text, whole characters only; an incomplete one at its end waits in `held`.
+  void convertPending(std::string& out) {
+    wholeChars(held, pending, [&](std::string_view chars) {
+      if (enc == fileEncoding::encGBK) {
+        gb18030(chars, out, false);
+      } else {
+        utf16(chars, out);
+      }
+    });
+    pending.clear();
   }
 };
 
@@ -388,20 +412,28 @@ FileEncoder::FileEncoder(fileEncoding enc, LineEnding eol) : impl_(std::make_uni
 FileEncoder::~FileEncoder() = default;
 
 void FileEncoder::feed(std::string_view piece, std::string& out) {
-  impl_->start(out);
-  impl_->encode(impl_->applyEol(piece), out);
+  Impl& m = *impl_;
+  m.start(out);
+  if (m.passesThrough()) {
+    m.appendWithEol(piece, out);
+    return;
+  }
+  m.appendWithEol(piece, m.pending);
+  if (m.pending.size() >= Impl::kBatch) m.convertPending(out);
 }
 
 void FileEncoder::finish(std::string& out) {
   Impl& m = *impl_;
   m.start(out);
+  if (m.passesThrough()) return;
+  m.convertPending(out);
   // Bytes still held are an incomplete character at the very end: encoded as the whole text would.
-  switch (m.enc) {
-    case fileEncoding::encUTF16LE:
-    case fileEncoding::encUTF16BE: m.utf16(m.held, out); break;
-    case fileEncoding::encGBK: m.gb18030(m.held, out, true); break;
-    default: break;
+  if (m.enc == fileEncoding::encGBK) {
+    m.gb18030(m.held, out, true);
+  } else {
+    m.utf16(m.held, out);
   }
+  m.held.clear();
 }
 
 bool UTF8Check::feed(std::string_view piece) {

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/doc_codec.h"
 #include "app/doc_write.h"
@@ -112,14 +114,20 @@ TEST(DocCodec, PiecewiseEncodingMatchesTheWholeText) {
       "\xe4\xbd\xa0\xe5\xa5\xbd\r\n\xf0\x9f\x98\x80\r\n",
       "",
   };
-  for (const std::string& text : texts) {
+  // Long texts are converted in batches: their boundaries fall inside characters and pairs too.
+  std::string longText;
+  while (longText.size() < 300000) longText += "a你😀\r\n€\n\r";
+  std::vector<std::pair<std::string, std::vector<size_t>>> runs;
+  for (const std::string& text : texts) runs.push_back({text, {1, 2, 3, 4, 5, 6, 7, 8, 9}});
+  runs.push_back({longText, {1021, 4093, 65537}});
+  for (const auto& [text, steps] : runs) {
     for (E enc : {E::encUTF8, E::encUTF8BOM, E::encUTF16LE, E::encUTF16BE, E::encGBK}) {
       for (LineEnding eol : {LineEnding::LF, LineEnding::CRLF}) {
         // GB18030 cannot hold invalid UTF-8: the whole file is then written as UTF-8 (decided up front).
         const E used = enc == E::encGBK && !validUTF8(text) ? E::encUTF8 : enc;
         const std::string want = encodeFile(withLineEnding(text, eol), used);
-        for (size_t step = 1; step <= 9; ++step) {
-          SCOPED_TRACE(::testing::Message() << "text " << &text - texts << " enc " << int(enc) << " crlf "
+        for (size_t step : steps) {
+          SCOPED_TRACE(::testing::Message() << "text " << text.substr(0, 12) << " enc " << int(enc) << " crlf "
                                             << (eol == LineEnding::CRLF) << " step " << step);
           UTF8Check check;
           FileEncoder encoder(used, eol);
@@ -130,7 +138,7 @@ TEST(DocCodec, PiecewiseEncodingMatchesTheWholeText) {
             encoder.feed(piece, got);
           }
           encoder.finish(got);
-          EXPECT_EQ(got, want);
+          ASSERT_TRUE(got == want) << "sizes " << got.size() << " " << want.size();
           EXPECT_EQ(check.valid(), validUTF8(text));
         }
       }
