@@ -1,6 +1,7 @@
 // The open documents of a window: finding them by path, creating a document with its editor, loading
 // a file into a new tab, opening from any thread, removing one, and the per-window state behind them
-// (the file watcher, the hooks of later concerns, the pending editor command). UI thread unless a
+// (the file watcher, the save writer and its writes in flight, the hooks of later concerns, the
+// pending editor command). UI thread unless a
 // function says otherwise; workers reach documents only through postToDocs / askDocs. Called by the
 // command line, the view, the save and guard code, and later the tree, tabs and language features.
 #pragma once

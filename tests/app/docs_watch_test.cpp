@@ -1,7 +1,8 @@
 // Outside changes to open files through the real watcher: a clean document reloads, a modified one
-// asks, a deleted file keeps its tab and its watch, a recreated one reloads, the editor's own saves and
-// identical rewrites change nothing, an unchanged stamp hides a change, and switching workspace ends
-// every watch.
+// asks (in the interface language), a deleted file keeps its tab and its watch and counts as unsaved
+// for every guard until saved or back, a recreated one reloads, a reload keeps the caret's line and
+// column, the editor's own saves and identical rewrites change nothing, an unchanged stamp hides a
+// change, and switching workspace ends every watch.
 #include <fcntl.h>
 #include <sys/stat.h>
 

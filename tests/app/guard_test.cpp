@@ -1,6 +1,7 @@
 // The unsaved guard of quitting, closing the window and switching workspace, answered through the
-// dialog's buttons: one question however often quit is asked, Cancel keeps everything, Save all
-// writes and leaves, Don't save leaves without writing, and a failed save keeps the window.
+// dialog's buttons: one question however often quit is asked, one file is named and several counted,
+// Cancel keeps everything, Save all writes and leaves, Don't save leaves without writing, a failed
+// save keeps the window, and a write under way is waited for instead of asked about.
 #include <filesystem>
 #include <future>
 

@@ -1,6 +1,7 @@
-// Saving documents byte for byte in the encoding, mark and line ending they were read with; Save and
-// SaveAll on clean and modified documents; failed writes; closing one tab and several tabs with their
-// questions answered through the dialog's buttons.
+// Saving documents byte for byte in the encoding, mark and line ending they were read with (large
+// ones through the buffer's chunks); Save and SaveAll on clean and modified documents; writes on the
+// save worker while editing goes on, in order; failed writes; closing one tab and several tabs with
+// their questions answered through the dialog's buttons.
 #include <sys/stat.h>
 
 #include <filesystem>

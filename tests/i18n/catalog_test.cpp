@@ -216,6 +216,19 @@ TEST(Catalog, QuotedTextsAreExact) {
       {"file.delDir", "Delete directory %s?\nThe directory and all its contents will be removed.",
        "确定删除目录 %s？\n目录会连同里面的内容一起删除。"},
       {"shell.added", "Added: right-click any file and pick \"%s\".", "已添加：右键任意文件就能选「%s」。"},
+      // The documents' questions and failures: the Chinese texts are the ones the product always had.
+      {"conflict.title", "File changed outside the editor", "文件已在编辑器外更改"},
+      {"conflict.msg", "%s was changed outside the editor, and you have unsaved edits.",
+       "%s 在编辑器外被修改，而你有未保存的改动。"},
+      {"conflict.detail", "Reloading discards your edits in the editor.", "重新加载会丢弃你在编辑器里的修改。"},
+      {"conflict.reload", "Reload", "重新加载"},
+      {"conflict.keep", "Keep my edits", "保留我的改动"},
+      {"unsaved.closeTitle", "Unsaved changes", "未保存的更改"},
+      {"unsaved.one", "%s has unsaved changes.", "%s 有未保存的更改。"},
+      {"save.failed", "Save failed", "保存失败"},
+      {"doc.openFailed", "Could not open the file", "打开失败"},
+      {"doc.deletedOut", "File deleted from disk: %s", "文件已从磁盘删除：%s"},
+      {"doc.reloadedOut", "File changed outside the editor, reloaded: %s", "文件已在编辑器外更改，已重新加载：%s"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(*i18n::findText("en", c.key), c.en) << c.key;
