@@ -66,7 +66,7 @@ ui::Node docsView(App& a) {
                     doc->st->draw("##doc", r.w, r.h);
                     ImGui::PopID();
                     DocsState& st = docsState(*app);
-                    const bool modified = doc->modified();
+                    const bool modified = doc->unsaved();
                     if (st.titleModified != modified) {
                       st.titleModified = modified;
                       app->syncTitle();

@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "app/app.h"
+#include "i18n/catalog.h"
 #include "ui/dialogs.h"
 #include "ui/picker.h"
 
@@ -43,7 +44,7 @@ void App::OpenFolderDialog() {
   }
   ui::PickOptions o;
   o.target = ui::PickTarget::Folder;
-  o.title = "打开文件夹";
+  o.title = i18n::T("doc.openFolder");
   o.startDir = root;
   ui::pickPath(o, [this](std::optional<std::string> path) {
     if (path && !path->empty() && openProject) openProject(*path);

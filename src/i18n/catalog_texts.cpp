@@ -327,6 +327,23 @@ const CatalogRow kCatalogRows[] = {
     {"unsaved.exitHint", "These files need attention before quitting.", "退出前请先处理这些文件。"},
     {"unsaved.switchHint", "Switching workspaces will close the currently open files.", "切换工作区会关闭当前打开的文件。"},
     {"unsaved.closeMsg", "Closing %d file(s), %d of them unsaved.", "要关闭的 %d 个文件里有 %d 个未保存。"},
+    {"unsaved.one", "%s has unsaved changes.", "%s 有未保存的更改。"},
+    {"unsaved.closeTitle", "Unsaved changes", "未保存的更改"},
+
+    {"conflict.title", "File changed outside the editor", "文件已在编辑器外更改"},
+    {"conflict.msg", "%s was changed outside the editor, and you have unsaved edits.", "%s 在编辑器外被修改，而你有未保存的改动。"},
+    {"conflict.detail", "Reloading discards your edits in the editor.", "重新加载会丢弃你在编辑器里的修改。"},
+    {"conflict.reload", "Reload", "重新加载"},
+    {"conflict.keep", "Keep my edits", "保留我的改动"},
+
+    {"doc.openFailed", "Could not open the file", "打开失败"},
+    {"doc.isDir", "%s is a folder", "%s 是一个目录"},
+    {"doc.notRegular", "%s is not a regular file", "%s 不是普通文件"},
+    {"doc.badEncoding", "Cannot tell this file's encoding (tried UTF-8 / UTF-16 / GBK)", "无法识别该文件的编码（试过 UTF-8 / UTF-16 / GBK）"},
+    {"doc.deleted", "Deleted on disk", "已从磁盘删除"},
+    {"doc.deletedOut", "File deleted from disk: %s", "文件已从磁盘删除：%s"},
+    {"doc.reloadedOut", "File changed outside the editor, reloaded: %s", "文件已在编辑器外更改，已重新加载：%s"},
+    {"doc.openFolder", "Open Folder", "打开文件夹"},
 
     {"new.example", "Generate example code (package + Example function)", "生成示例代码（package + Example 函数）"},
     {"new.emptyHint", "The new file will be empty", "新文件将是空的"},
@@ -482,6 +499,7 @@ const CatalogRow kCatalogRows[] = {
 
     {"save.readonly", "A read-only document cannot be saved", "只读文档不能保存"},
     {"save.binary", "This is a binary file and cannot be saved from the editor", "这是二进制文件，不能在编辑器里保存"},
+    {"save.failed", "Save failed", "保存失败"},
 };
 // clang-format on
 

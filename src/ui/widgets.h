@@ -50,7 +50,7 @@ struct ButtonOptions {
   std::string tooltip{};  // shown after hovering a moment
   float minWidth = 0;
   float height = 28;
-  // Draws a focus ring: the dialog's default button.
+  // Draws a focus ring: the button Enter presses (a dialog's focused button); probe state "focused".
   bool focusRing = false;
 };
 

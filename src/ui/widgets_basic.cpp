@@ -252,7 +252,7 @@ Node button(std::string_view label, ButtonOptions opts, std::function<void()> on
       x += iconW;
     }
     drawText(dl, ImVec2(x, y), lbl, ts, fg, 0, r.w);
-    std::string state = opts.disabled ? "disabled" : opts.focusRing ? "default" : "";
+    std::string state = opts.disabled ? "disabled" : opts.focusRing ? "focused" : "";
     record(opts.id, "button", lbl, r, fg, bg, border, state);
     if (!opts.tooltip.empty()) tooltipFor(opts.id, r, opts.tooltip);
     if (st.clicked && onClick) onClick();
