@@ -15,6 +15,7 @@
 #include "ui/editor/completion_popup.h"
 #include "ui/editor/editor_colors.h"
 #include "ui/editor/editor_extension.h"
+#include "ui/editor/lex_scan.h"
 #include "ui/editor/snippet_session.h"
 #include "ui/editor/syntax/code_theme.h"
 #include "ui/editor/syntax/diagnostics.h"
@@ -79,6 +80,9 @@ class LanguageLayer final : public EditorExtension {
   // Chooses the lexer and comment tokens by file name (plain text when unknown).
   void setFileName(std::string_view fileName);
   const syntax::Language& language() const { return *language_; }
+  // Whether the colours drawn are final: false while lines far from any lexed one are drawn from a
+  // provisional state and a scan on a worker lexes the lines above them.
+  bool coloursSettled() const { return cache_.settled(); }
   // Also gives the editor the theme's chrome colours (text, gutter numbers, active line, selection,
   // caret, brackets, find matches, occurrences, wrap guide); its background colours stay the app's.
   void setTheme(const syntax::CodeTheme& theme);
@@ -153,6 +157,7 @@ class LanguageLayer final : public EditorExtension {
   void drawHover(Editor&);
   void moveDiagnostics();
   void moveInlays();
+  void settleColours();
   std::span<const InlayHint> inlaysOnLine(int64_t line);
   static int inlayCells(const InlayHint& h);
 
@@ -161,6 +166,7 @@ class LanguageLayer final : public EditorExtension {
   const syntax::CodeTheme* theme_;
   LanguageHooks hooks_;
   syntax::LineStateCache cache_;
+  LexScanner scanner_;
   syntax::DiagnosticStore diagnostics_;
   std::vector<InlayHint> inlays_;  // sorted by offset
   textbuf::Version inlayVersion_ = 0;
