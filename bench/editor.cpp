@@ -153,6 +153,28 @@ void measureJumps(ui::TestHost& host) {
   host.frame();
   std::printf("  %-34s %8.2f ms\n", "soft wrap: Ctrl+End, next frame", msSince(t0));
   host.setView({});
+
+  // A file ending in a long stretch of blank lines inside a block (a statement every 150 lines):
+  // the indent guides of every blank line on screen come from its neighbours.
+  std::string blanks = text;
+  blanks += "func tail() {\n\tif x {\n";
+  for (int k = 0; k < 3000; ++k) blanks += k % 150 == 0 ? "\t\tz()\n" : "\n";
+  blanks += "\t}\n}\n";
+  Editor blank(blanks);
+  ui::editor::LanguageLayer blankLayer(blank);
+  blankLayer.setFileName("main.go");
+  host.setView([&] { blank.draw("bench"); });
+  host.frames(2);
+  const textbuf::Snapshot& bs = blank.buffer().current();
+  blank.setCaret(bs.lineStart(textbuf::LineIndex{bs.lineCount() - 80}));
+  t0 = Clock::now();
+  host.frame();
+  const double jumpMs = msSince(t0);
+  t0 = Clock::now();
+  host.frame();
+  std::printf("  %-34s next frame %8.2f ms | the frame after %6.2f ms\n", "into 3,000 blank lines at the end", jumpMs,
+              msSince(t0));
+  host.setView({});
 }
 
 struct Result {

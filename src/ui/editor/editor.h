@@ -200,7 +200,8 @@ class Editor {
   // editor_draw.cpp
   void paint(ImDrawList* dl, float x0, float y0, float width, float height);
   void paintScrollbars(ImDrawList* dl, float x0, float y0, float width, float height);
-  void paintIndentGuides(ImDrawList* dl, int64_t line, std::string_view text, float textLeft, float top, float bottom);
+  void paintIndentGuides(ImDrawList* dl, const LineIndents& indents, int64_t line, std::string_view text,
+                         float textLeft, float top, float bottom);
   void paintBlankMark(ImDrawList* dl, char32_t blank, float x, int cells, float top);
   void handleScrollbars(float x0, float y0, float width, float height);
 
