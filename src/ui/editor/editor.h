@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/editor/auto_indent.h"
 #include "ui/editor/comments.h"
 #include "ui/editor/editor_colors.h"
 #include "ui/editor/editor_extension.h"
@@ -57,6 +58,8 @@ class Editor {
   void setTexts(const EditorTexts& texts) { texts_ = texts; }
   void setCommentTokens(CommentTokens tokens) { comments_ = std::move(tokens); }
   const CommentTokens& commentTokens() const { return comments_; }
+  // Whether Enter after a ":" indents (the language layer sets it; Python).
+  void setColonOpensBlock(ColonOpensBlock colon) { colonOpensBlock_ = colon; }
 
   // ---- caret, selection, scrolling ----
   Selection selection() const { return sel_; }
@@ -173,6 +176,7 @@ class Editor {
   bool replaceSelection(std::string_view text, textbuf::EditOrigin origin);
   bool applyEdits(std::vector<textbuf::Edit> edits, textbuf::EditOrigin origin, bool mapSelection);
   void typeText(std::string_view text);
+  void typeCloser(char closer);
   void newline();
   void backspace();
   void deleteForward();
@@ -227,6 +231,7 @@ class Editor {
   EditorColors colors_;
   EditorTexts texts_;
   CommentTokens comments_;
+  ColonOpensBlock colonOpensBlock_ = ColonOpensBlock::No;
   ImFont* fontOverride_ = nullptr;
 
   Selection sel_;

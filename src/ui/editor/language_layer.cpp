@@ -120,6 +120,8 @@ void LanguageLayer::setFileName(std::string_view fileName) {
   cache_.reset(editor_.buffer().version());
   editor_.setCommentTokens({std::string(language_->lineComment), std::string(language_->blockOpen),
                             std::string(language_->blockClose)});
+  editor_.setColonOpensBlock(language_->colonBlocks == syntax::ColonBlocks::Yes ? ColonOpensBlock::Yes
+                                                                                 : ColonOpensBlock::No);
 }
 
 // ---- decorations ----

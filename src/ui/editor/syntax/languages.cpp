@@ -32,7 +32,7 @@ const std::vector<Row>& rows() {
         {{"JavaScript", "//", "/*", "*/", &javaScriptLexer()}, "", ".js .mjs .cjs .jsx", "js javascript jsx mjs"},
         {{"TypeScript", "//", "/*", "*/", &typeScriptLexer()}, "", ".ts .tsx .mts .cts", "ts typescript tsx"},
         {{"PHP", "//", "/*", "*/", &phpLexer()}, "", ".php .phtml .php3 .php4 .php5 .phps", "php"},
-        {{"Python", "#", "", "", &pythonLexer()}, "", ".py .pyw .pyi", "py python python3"},
+        {{"Python", "#", "", "", &pythonLexer(), ColonBlocks::Yes}, "", ".py .pyw .pyi", "py python python3"},
         {{"Rust", "//", "/*", "*/", &rustLexer()}, "", ".rs", "rs rust"},
         {{"C", "//", "/*", "*/", &cLexer()}, "", ".c .h", "c"},
         {{"C++", "//", "/*", "*/", &cppLexer()}, "", ".cpp .cc .cxx .c++ .hpp .hh .hxx .h++ .ino .ipp .tpp",
