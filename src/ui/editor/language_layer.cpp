@@ -575,7 +575,10 @@ void LanguageLayer::drawHover(Editor& ed) {
 // Lines drawn from provisional states: the lines above them are lexed on a worker, whose batches
 // settle the cache and bring the next frame.
 void LanguageLayer::settleColours() {
-  if (cache_.settled()) return;
+  if (cache_.settled()) {
+    scanner_.stop();  // one still lexing a text that an edit has replaced is of no use
+    return;
+  }
   const textbuf::Snapshot& s = editor_.buffer().current();
   if (cache_.version() != s.version() || scanner_.busyWith(s.version())) return;
   if (auto job = cache_.pendingScan(s.lineCount())) scanner_.run(s, cache_.lexer(), *job);

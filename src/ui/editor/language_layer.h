@@ -1,11 +1,13 @@
 // LanguageLayer: everything the code editor shows and does for a language, attached to one Editor as
 // its extension: syntax colouring by the file's language through a line-state cache and a code
-// theme; diagnostics (moved through the buffer's change log) drawn as wavy underlines with their
+// theme (lines far from any lexed one are drawn from a provisional state while a worker lexes the
+// lines above them); diagnostics (moved through the buffer's change log) drawn as wavy underlines with their
 // message on hover; inlay hints drawn as muted chips inside the text at their offsets (cells the
 // editor leaves for them, so no offset changes); gutter marks and gutter clicks by line; line
 // backgrounds; the completion popup, snippet sessions, hover cards and the definition and
 // context-menu hooks.
-// UI thread only. The app makes one per document editor and answers its hooks.
+// UI thread only (its scanner's worker reads only a snapshot). The app makes one per document editor
+// and answers its hooks.
 #pragma once
 #include <functional>
 #include <memory>
