@@ -1,3 +1,5 @@
+// The in-window file and folder browser behind pickPath: a modal card with the title, up and home
+// buttons, a path field, the listing, the current choice and the two buttons (see picker_browser.h).
 #include "ui/picker_browser.h"
 
 #include <imgui.h>
@@ -174,7 +176,10 @@ void pickerLayer() {
                       button(b.opts.texts.open,
                              {.kind = ButtonKind::Primary, .disabled = chosen.empty(), .id = "open", .minWidth = 76},
                              [&, chosen] { choose(chosen); })}));
-  Node content = column({.gap = 10, .padding = Insets::all(16), .align = Align::Stretch}, std::move(body));
+  // The card has a fixed height: the content fills it so the list takes what is left.
+  Node content =
+      column({.grow = 1, .alignSelf = Align::Stretch, .gap = 10, .padding = Insets::all(16), .align = Align::Stretch},
+             std::move(body));
   ModalOptions mo;
   mo.width = 600;
   mo.height = 480;

@@ -131,6 +131,22 @@ TEST(Picker, InWindowBrowserNavigatesAndChooses) {
   EXPECT_FALSE(pickerOpen());
 }
 
+TEST(Picker, InWindowBrowserListFillsTheCard) {
+  Fixture fx;
+  TestHost host;
+  host.setView([] { pickerLayer(); });
+  pickPath({.target = PickTarget::File, .startDir = fx.root.string(), .backend = PickerBackend::InWindow},
+           [](std::optional<std::string>) {});
+  host.frame();
+  const probe::Item* card = probe::findId("picker");
+  const probe::Item* open = probe::findRole("button", "Open");
+  ASSERT_NE(card, nullptr);
+  ASSERT_NE(open, nullptr);
+  // The buttons sit at the bottom of the card, the list takes the height between.
+  EXPECT_GT(open->rect.y + open->rect.h, card->rect.y + card->rect.h - 40);
+  host.press("Escape");
+}
+
 TEST(Picker, InWindowBrowserCancelsAndReportsBadPaths) {
   Fixture fx;
   TestHost host;
