@@ -49,7 +49,7 @@ CommandLinePlan planCommandLine(const std::vector<std::string>& args, const std:
     } else if (options && arg == "--new-window") {
       // Every start is a window of its own until a running instance takes command lines over.
     } else if (options && !arg.empty() && arg[0] == '-') {
-      plan.issues.push_back({ArgProblem::UnknownOption, arg, {}});
+      plan.badArgs.push_back({ArgProblem::UnknownOption, arg, {}});
     } else if (!arg.empty()) {
       std::string path = platform::joinPath(cwd, arg);
       paths.push_back({arg, path, look(path)});
@@ -68,23 +68,23 @@ CommandLinePlan planCommandLine(const std::vector<std::string>& args, const std:
   for (const Pending& p : paths) {
     switch (p.found.what) {
       case Found::Folder:
-        if (p.path != plan.workspace) plan.issues.push_back({ArgProblem::ExtraFolder, p.arg, {}});
+        if (p.path != plan.workspace) plan.badArgs.push_back({ArgProblem::ExtraFolder, p.arg, {}});
         break;
       case Found::File:
         if (plan.workspace.empty()) plan.workspace = platform::parentPath(p.path);
         plan.files.push_back(p.path);
         break;
-      case Found::Missing: plan.issues.push_back({ArgProblem::Missing, p.arg, {}}); break;
-      case Found::Other: plan.issues.push_back({ArgProblem::NotFileOrFolder, p.arg, {}}); break;
-      case Found::Error: plan.issues.push_back({ArgProblem::Unreadable, p.arg, p.found.why}); break;
+      case Found::Missing: plan.badArgs.push_back({ArgProblem::Missing, p.arg, {}}); break;
+      case Found::Other: plan.badArgs.push_back({ArgProblem::NotFileOrFolder, p.arg, {}}); break;
+      case Found::Error: plan.badArgs.push_back({ArgProblem::Unreadable, p.arg, p.found.why}); break;
     }
   }
   return plan;
 }
 
-std::string describeArgIssues(const std::vector<ArgIssue>& issues) {
+std::string describeBadArgs(const std::vector<BadArg>& badArgs) {
   std::string out;
-  for (const ArgIssue& i : issues) {
+  for (const BadArg& i : badArgs) {
     if (!out.empty()) out += '\n';
     switch (i.problem) {
       case ArgProblem::Missing: out += i18n::Tf("open.argMissing", i.arg); break;
@@ -110,15 +110,15 @@ void openCommandLine(App& a, const std::vector<std::string>& args) {
         OpenFile(a, f);
       }
     }
-    if (plan.issues.empty()) return;
-    for (const ArgIssue& i : plan.issues) {
+    if (plan.badArgs.empty()) return;
+    for (const BadArg& i : plan.badArgs) {
       if (i.why.empty()) {
         util::logf("命令行参数无法打开: %s", i.arg);
       } else {
         util::logf("命令行参数无法打开: %s: %s", i.arg, i.why);
       }
     }
-    alert(i18n::T("open.argsTitle"), describeArgIssues(plan.issues));
+    alert(i18n::T("open.argsTitle"), describeBadArgs(plan.badArgs));
   };
 }
 

@@ -20,7 +20,7 @@ enum class ArgProblem {
   UnknownOption,    // starts with '-' and is no option the program knows
 };
 
-struct ArgIssue {
+struct BadArg {
   ArgProblem problem = ArgProblem::Missing;
   std::string arg;  // as given on the command line
   std::string why;  // the system's words for Unreadable
@@ -29,7 +29,7 @@ struct ArgIssue {
 struct CommandLinePlan {
   std::string workspace;           // absolute and cleaned; empty: none
   std::vector<std::string> files;  // absolute and cleaned, in the order given
-  std::vector<ArgIssue> issues;    // in the order given
+  std::vector<BadArg> badArgs;     // in the order given
   OpenMode mode = OpenMode::Normal;
 };
 
@@ -38,8 +38,8 @@ struct CommandLinePlan {
 // its own), "--" ends the options.
 CommandLinePlan planCommandLine(const std::vector<std::string>& args, const std::string& cwd);
 
-// The issues as one message, a line per path, in the interface language.
-std::string describeArgIssues(const std::vector<ArgIssue>& issues);
+// The bad arguments as one message, a line per path, in the interface language.
+std::string describeBadArgs(const std::vector<BadArg>& badArgs);
 
 // Plans the command line against the working folder and, at the end of App::Start, opens the
 // workspace, then each file, then shows the message about the rest when there is any.

@@ -14,7 +14,7 @@ struct Expect {
   std::vector<std::string> args;
   std::string workspace;               // relative to the temporary folder; "-" for none
   std::vector<std::string> files;      // relative to the temporary folder
-  std::vector<std::pair<ArgProblem, std::string>> issues;
+  std::vector<std::pair<ArgProblem, std::string>> badArgs;
   app::OpenMode mode = app::OpenMode::Normal;
 };
 
@@ -49,25 +49,25 @@ TEST(CommandLine, WorkspaceFilesAndProblemsFromTheArguments) {
     std::vector<std::string> files;
     for (const auto& f : c.files) files.push_back(t.str(f));
     EXPECT_EQ(plan.files, files) << label;
-    std::vector<std::pair<ArgProblem, std::string>> issues;
-    for (const auto& i : plan.issues) issues.push_back({i.problem, i.arg});
-    EXPECT_EQ(issues, c.issues) << label;
+    std::vector<std::pair<ArgProblem, std::string>> badArgs;
+    for (const auto& i : plan.badArgs) badArgs.push_back({i.problem, i.arg});
+    EXPECT_EQ(badArgs, c.badArgs) << label;
     EXPECT_EQ(plan.mode, c.mode) << label;
   }
 }
 
 TEST(CommandLine, ProblemsAreOneMessageNamingEachPathInTheInterfaceLanguage) {
-  const std::vector<app::ArgIssue> issues = {{ArgProblem::Missing, "missing.go", ""},
+  const std::vector<app::BadArg> badArgs = {{ArgProblem::Missing, "missing.go", ""},
                                              {ArgProblem::ExtraFolder, "other", ""},
                                              {ArgProblem::Unreadable, "locked", "Permission denied"}};
   ASSERT_TRUE(i18n::SetLang("en"));
-  std::string en = app::describeArgIssues(issues);
+  std::string en = app::describeBadArgs(badArgs);
   EXPECT_NE(en.find("missing.go does not exist"), std::string::npos) << en;
   EXPECT_NE(en.find("other"), std::string::npos) << en;
   EXPECT_NE(en.find("locked"), std::string::npos) << en;
   EXPECT_NE(en.find("Permission denied"), std::string::npos) << en;
   ASSERT_TRUE(i18n::SetLang("zh-CN"));
-  std::string zh = app::describeArgIssues(issues);
+  std::string zh = app::describeBadArgs(badArgs);
   EXPECT_NE(zh.find("missing.go 不存在"), std::string::npos) << zh;
   EXPECT_EQ(zh.find("does not exist"), std::string::npos) << zh;
 }
