@@ -21,7 +21,8 @@ struct Look {
 Look look(const std::string& path) {
   std::error_code ec;
   auto st = std::filesystem::status(path, ec);
-  if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory) return {Found::Error, ec.message()};
+  const bool absent = ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory;
+  if (ec && !absent) return {Found::Error, ec.message()};
   switch (st.type()) {
     case std::filesystem::file_type::directory: return {Found::Folder, {}};
     case std::filesystem::file_type::regular: return {Found::File, {}};

@@ -61,7 +61,8 @@ int run(const HostOptions& options, const std::function<void()>& onReady);
 // Opens a window. The first window opened is the main window; closing it ends the loop. The
 // environment variable CORVO_WINDOW_SIZE=WxH overrides the main window's size (screenshots,
 // benchmarks). The size is fitted into the usable area of the display the window opens on and the
-// window is centred there (window_fit.h). The view runs inside a root ImGui window that fills the OS window, without padding.
+// window is centred there (window_fit.h). The view runs inside a root ImGui window that fills the
+// OS window, without padding.
 util::Result<WindowId> openWindow(const WindowOptions& options, ViewFn view);
 // Closes the window after the current frame, without asking its close handler.
 void closeWindow(WindowId id);

@@ -148,9 +148,11 @@ void pickerLayer() {
   fo.id = "path";
   fo.onSubmit = [&b] { b.goTo = b.field; };
   std::vector<Node> nav = {
-      iconButton({.icon = "up", .tooltip = b.opts.texts.up, .iconSize = 18, .padding = Insets::all(5), .id = "up"},
+      iconButton({.icon = "up", .tooltip = b.opts.texts.up, .iconSize = 18, .padding = Insets::all(5),
+                  .id = "up"},
                  [&b] { b.goTo = fs::path(b.dir).parent_path().string(); }),
-      iconButton({.icon = "home", .tooltip = b.opts.texts.home, .iconSize = 18, .padding = Insets::all(5), .id = "home"},
+      iconButton({.icon = "home", .tooltip = b.opts.texts.home, .iconSize = 18, .padding = Insets::all(5),
+                  .id = "home"},
                  [&b] { b.goTo = platform::homeDir(); }),
       textField(&b.field, fo),
   };
@@ -172,7 +174,8 @@ void pickerLayer() {
   Node chosenText = text(chosen, cs);
   chosenText.box.grow = 1;
   body.push_back(row({.alignSelf = Align::Stretch, .gap = 8, .align = Align::Center},
-                     {std::move(chosenText), button(b.opts.texts.cancel, {.id = "cancel", .minWidth = 76}, [&] { cancel(); }),
+                     {std::move(chosenText),
+                      button(b.opts.texts.cancel, {.id = "cancel", .minWidth = 76}, [&] { cancel(); }),
                       button(b.opts.texts.open,
                              {.kind = ButtonKind::Primary, .disabled = chosen.empty(), .id = "open", .minWidth = 76},
                              [&, chosen] { choose(chosen); })}));
