@@ -44,8 +44,12 @@ void App::OpenFolderDialog() {
   }
   ui::PickOptions o;
   o.target = ui::PickTarget::Folder;
-  o.title = i18n::T("doc.openFolder");
+  o.title = i18n::T("picker.folderTitle");
   o.startDir = root;
+  o.texts = {.open = i18n::T("picker.open"),
+             .cancel = i18n::T("dialog.cancel"),
+             .up = i18n::T("picker.up"),
+             .home = i18n::T("picker.home")};
   ui::pickPath(o, [this](std::optional<std::string> path) {
     if (path && !path->empty() && openProject) openProject(*path);
   });

@@ -66,10 +66,14 @@ struct IconButtonOptions {
   float radius = 4;
   bool disabled = false;
   std::string id{};  // default: the icon name and label
+  // Replacements for the theme's hover and pressed backgrounds and for the content colour while
+  // hovered or pressed (a window's close button turns red with a white cross).
+  std::optional<Color> hoverBackground{}, pressedBackground{}, hoverColor{};
 };
 
 // A small button: the background animates (120 ms) to SurfacePressed while pressed and
-// SurfaceHover while hovered, and the content shrinks to 0.92 while pressed (90 ms).
+// SurfaceHover while hovered (or the replacements given), and the content shrinks to 0.92 while
+// pressed (90 ms).
 Node iconButton(IconButtonOptions opts, std::function<void()> onClick);
 
 struct CheckboxOptions {
