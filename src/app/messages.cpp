@@ -21,6 +21,7 @@ void showMessage(ui::MessageType type, const std::string& title, const std::stri
   o.type = type;
   o.title = title;
   o.message = message;
+  o.buttons = {i18n::T("dialog.ok")};
   ui::showMessageAsync(std::move(o));
 }
 

@@ -2,6 +2,8 @@
 // file opens in a tab in the order given, a relative file that is not in the working folder is looked
 // for in the workspace, and paths that cannot be opened are named in one message in the interface
 // language instead of being dropped silently.
+#include <tuple>
+
 #include "app/doc_open.h"
 #include "docs_harness.h"
 
@@ -91,13 +93,20 @@ TEST(CommandLine, MissingFileIsSaidInTheWindowAndEveryFileOpens) {
 }
 
 TEST(CommandLine, OnlyMissingPathsLeaveTheWelcomeViewWithAMessage) {
-  Harness h("en");
-  h.a->root.clear();
-  app::openCommandLine(*h.a, {h.path("missing.go")});
-  h.a->startHook();
-  ASSERT_TRUE(h.until([] { return ui::queuedMessages() == 1; }));
-  EXPECT_TRUE(h.a->root.empty());
-  EXPECT_TRUE(h.a->docs.empty());
+  for (const auto& [lang, ok, other] : {std::tuple{"en", "OK", "确定"}, std::tuple{"zh-CN", "确定", "OK"}}) {
+    SCOPED_TRACE(lang);
+    Harness h(lang);
+    h.a->root.clear();
+    app::openCommandLine(*h.a, {h.path("missing.go")});
+    h.a->startHook();
+    ASSERT_TRUE(h.until([] { return ui::queuedMessages() == 1; }));
+    EXPECT_TRUE(h.a->root.empty());
+    EXPECT_TRUE(h.a->docs.empty());
+    // The message's only button speaks the interface language too.
+    h.host.frames(2);
+    EXPECT_TRUE(Harness::shown(ok));
+    EXPECT_FALSE(Harness::shown(other));
+  }
 }
 
 }  // namespace
