@@ -17,6 +17,7 @@
 #include "platform/paths.h"
 #include "ui/editor/syntax/code_theme.h"
 #include "ui/editor/syntax/languages.h"
+#include "util/guarded.h"
 #include "util/log.h"
 
 namespace app {
@@ -300,15 +301,7 @@ void resetDocs(App& a) {
 // ---- Workers ----------------------------------------------------------------------------------------
 
 void runWorker(std::string name, std::function<void()> body) {
-  std::thread([name = std::move(name), body = std::move(body)] {
-    try {
-      body();
-    } catch (const std::exception& e) {
-      util::logf("%s 出错: %s", name, e.what());
-    } catch (...) {
-      util::logf("%s 出错", name);
-    }
-  }).detach();
+  std::thread([name = std::move(name), body = std::move(body)] { util::runGuarded(name, body); }).detach();
 }
 
 void postToDocs(const std::weak_ptr<DocsState>& docs, std::function<void(App&)> fn) {
