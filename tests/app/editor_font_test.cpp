@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include <array>
 #include <filesystem>
 
 #include "app/doc.h"
@@ -87,20 +86,20 @@ TEST_F(EditorFont, ZoomKeysChangeTheSessionSizeOnly) {
   const float base = rowHeight();
   ASSERT_GT(base, 0);
 
-  // As X11 delivers it: the key, with the "=" text that must not be typed.
+  // As X11 delivers them, in one batch (keys pressed faster than frames): each key with the text
+  // that must not be typed.
   ASSERT_TRUE(h.host.sendKey("Ctrl+="));
-  h.host.flushInput();
-  h.host.frame();
-  const float once = rowHeight();
-  EXPECT_GT(once, base);
+  ASSERT_TRUE(h.host.sendKey("Ctrl+="));
   ASSERT_TRUE(h.host.sendKey("Ctrl+Shift+="));  // Ctrl++ on a US layout
   h.host.flushInput();
   h.host.frame();
-  const float twice = rowHeight();
-  EXPECT_GT(twice, once);
+  const float zoomed = rowHeight();
+  EXPECT_FLOAT_EQ(d.st->options().fontSize, 16);
+  EXPECT_NEAR(zoomed, base * 16 / 13, 1.5);
   ASSERT_TRUE(h.host.press("Ctrl+-"));
   h.host.frame();
-  EXPECT_FLOAT_EQ(rowHeight(), once);
+  EXPECT_FLOAT_EQ(d.st->options().fontSize, 15);
+  EXPECT_LT(rowHeight(), zoomed);
   ASSERT_TRUE(h.host.press("Ctrl+0"));
   h.host.frame();
   EXPECT_FLOAT_EQ(rowHeight(), base);
