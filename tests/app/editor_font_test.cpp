@@ -14,9 +14,15 @@
 namespace docs_test {
 namespace {
 
-// The atlas is shared by the whole test process: each test puts back the setup it found.
+// The atlas is shared by the whole test process: each test puts back the setup it found (the first
+// test host of the process makes it).
+ui::FontSetup processFonts() {
+  if (!ui::fonts::atlas()) ui::TestHost configures;
+  return ui::fonts::setup();
+}
+
 struct EditorFont : ::testing::Test {
-  ui::FontSetup before = ui::fonts::setup();
+  ui::FontSetup before = processFonts();
   void TearDown() override {
     if (auto st = ui::fonts::configure(before); !st) ADD_FAILURE() << st.error();
   }
