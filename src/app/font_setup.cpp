@@ -63,7 +63,8 @@ void App::applyFonts(const settings& s) {
     return;
   }
   latest = std::move(next);
-  // Built between frames. Changes made before it runs (a key held down) are built once, the last.
+  // Built between frames. Changes made before it runs (keys pressed faster than frames) are built
+  // once, the last.
   ui::post([] {
     std::optional<ui::FontSetup>& l = latestFonts();
     if (!l) return;
