@@ -15,8 +15,8 @@
 #include "i18n/catalog.h"
 #include "lsp/uri.h"
 #include "platform/paths.h"
-#include "ui/editor/syntax/code_theme.h"
-#include "ui/editor/syntax/languages.h"
+#include "syntax/code_theme.h"
+#include "syntax/languages.h"
 #include "util/guarded.h"
 #include "util/log.h"
 
