@@ -15,7 +15,7 @@ cd "$dir"
 [ -f package.json ] || echo '{"name":"corvo-test-servers","private":true}' > package.json
 # npm has been seen to stall for good after its downloads; a stalled attempt is ended and tried again.
 for attempt in 1 2 3; do
-  if timeout 600 npm install --no-audit --no-fund --loglevel=error --save-exact --fetch-retries=4 \
+  if timeout -k 30 600 npm install --no-audit --no-fund --loglevel=error --save-exact --fetch-retries=4 \
       --fetch-timeout=120000 "${pins[@]}"; then
     break
   fi
