@@ -43,7 +43,7 @@ std::string oneLineLabel(std::string_view text) {
   std::string out;
   size_t chars = 0;
   for (size_t i = 0; i < text.size(); ++chars) {
-    const Utf8Char c = decodeAt(text, i);
+    const util::utf8::Decoded c = util::utf8::decode(text, i);
     if (chars == kInlayMaxChars) {
       out += "\u2026";
       break;
