@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <string>
 
+#include "util/atomic_file.h"
+
 namespace platform {
 namespace {
 
@@ -82,26 +84,6 @@ int readAll(int fd, std::string& out) {
   }
 }
 
-std::string folderOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string baseOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-void syncFolder(const std::string& folder) {
-  int d = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (d >= 0) {
-    ::fsync(d);  // best effort: the rename is already visible
-    ::close(d);
-  }
-}
-
 util::Result<ReplaceMethod> createNew(const std::string& path, std::string_view bytes) {
   Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644));
   if (fd.fd < 0) return fail("open", path);
@@ -151,39 +133,12 @@ util::Result<ReplaceMethod> rewriteInPlace(const std::string& path, std::string_
 
 enum class Attempt { Done, Unsuitable };
 
-// Writes a temporary file beside `path` with the old file's owner and mode and renames it over.
-// Unsuitable when the temporary file cannot be made identical (then the caller writes in place).
-util::Result<Attempt> replaceByRename(const std::string& path, const struct stat& old,
-                                      std::string_view bytes) {
-  std::string tmp = folderOf(path) + "/." + baseOf(path) + ".corvo-XXXXXX";
-  int raw = ::mkostemp(tmp.data(), O_CLOEXEC);
-  if (raw < 0) return Attempt::Unsuitable;  // e.g. a read-only folder holding a writable file
-  Fd fd(raw);
-  bool keep = false;
-  struct Cleanup {
-    const std::string& p;
-    bool& keep;
-    ~Cleanup() {
-      if (!keep) ::unlink(p.c_str());
-    }
-  } cleanup{tmp, keep};
-
-  struct stat mine {};
-  if (::fstat(fd.fd, &mine) != 0) return Attempt::Unsuitable;
-  if ((mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) &&
-      ::fchown(fd.fd, old.st_uid, old.st_gid) != 0) {
-    return Attempt::Unsuitable;
-  }
-  if (::fchmod(fd.fd, old.st_mode & 07777) != 0) return Attempt::Unsuitable;
-
-  int err = writeAllAt(fd.fd, bytes, 0);
-  if (err == 0 && ::fsync(fd.fd) != 0) err = errno;
-  if (err == 0 && fd.reset() != 0) err = errno;
-  if (err != 0) return fail("write", path, err);
-  if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("rename", path);
-  keep = true;
-  syncFolder(folderOf(path));
-  return Attempt::Done;
+// Replaces the file through a temporary file with the old file's owner and mode (the shared replace
+// step). Unsuitable when the temporary file cannot be made identical (then the caller writes in place).
+util::Result<Attempt> replaceByRename(const std::string& path, std::string_view bytes) {
+  auto r = util::replaceThroughTemp(path, util::Likeness::Exact, [&](util::ByteSink& sink) { sink.write(bytes); });
+  if (!r) return util::fail(r.error());
+  return *r == util::TempReplace::Replaced ? Attempt::Done : Attempt::Unsuitable;
 }
 
 }  // namespace
@@ -252,7 +207,7 @@ util::Result<ReplaceMethod> replaceFile(const std::string& path, std::string_vie
     // Extended attributes (access lists, security labels) would not carry over to a new file.
     ssize_t xattrs = ::listxattr(path.c_str(), nullptr, 0);
     if (xattrs <= 0) {
-      auto r = replaceByRename(path, lst, bytes);
+      auto r = replaceByRename(path, bytes);
       if (!r) return util::fail(r.error());
       if (*r == Attempt::Done) return ReplaceMethod::Renamed;
     }
