@@ -85,7 +85,7 @@ int main() {
   const std::string text = makeLog(30u << 20);
   double plainWrite = median(runs, [&] { std::ofstream(outPath, std::ios::binary) << text; });
   double write = median(runs, [&] {
-    ok = ok && app::writeDocFile(outPath, {text, app::fileEncoding::encUTF8, app::LineEnding::CRLF}).ok();
+    ok = ok && app::writeDocFile(outPath, app::docText(text, app::fileEncoding::encUTF8, app::LineEnding::CRLF)).ok();
   });
   std::printf("30 MiB write back with CRLF, synced, by rename:     %8.1f ms  (plain unsynced write %6.1f ms, x%.2f)%s\n",
               write, plainWrite, write / plainWrite, ok ? "" : "  FAILED");

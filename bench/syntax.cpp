@@ -1,6 +1,7 @@
 // Benchmark of syntax colouring on a generated 32 MiB Go file (about 800,000 lines) held in the text
 // buffer: the cost of lexing the visible window (60 lines) after a one-character edit near the file's
-// start, with the window at the edit and far below it, and for an edit that opens a block comment.
+// start, with the window at the edit and far below it, and for an edit that opens a block comment;
+// and the first window in the middle of the file, drawn from provisional states, and settling it.
 // The baseline in the same run is lexing the same 60 lines from a known state (no cache at all).
 // A plain timed program: prints medians and p99 in microseconds; the target is < 1 ms per window.
 #include <algorithm>
@@ -92,7 +93,14 @@ int main() {
   const int64_t middle = buffer.lineCount() / 2;
   t0 = Clock::now();
   drawWindow(middle);
-  std::printf("%-58s %8.1f us (once per file)\n", "first window in the middle (lexes the upper half)", usSince(t0));
+  std::printf("%-58s %8.1f us (provisional states)\n", "first window in the middle", usSince(t0));
+  // What the editor's worker does meanwhile: lexing the upper half once, here on this thread.
+  t0 = Clock::now();
+  {
+    SnapshotLines lines(buffer.current());
+    cache.settle(lines);
+  }
+  std::printf("%-58s %8.1f us (once per file, off the UI thread)\n", "settling it (lexes the upper half)", usSince(t0));
 
   // Baseline: the same 60 lines lexed from a known state without a cache.
   std::vector<double> base, atEdit, far, comment;

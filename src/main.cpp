@@ -1,6 +1,7 @@
 // Entry point: log, crash guard, App, the UI host's loop. The toolkit's self-update plug-in of the
 // original design has no counterpart here; updates come from the package that installed Corvo.
 #include <exception>
+#include <string>
 
 #include "app/app.h"
 #include "app/crash.h"
@@ -8,14 +9,18 @@
 #include "app/doc_open.h"
 #include "app/logsetup.h"
 #include "i18n/catalog.h"
+#include "platform/locale.h"
 #include "platform/process.h"
 #include "ui/fonts.h"
 #include "ui/host.h"
 #include "util/log.h"
 
 int main(int argc, char** argv) {
+  // Before SDL: X11 converts the window title through the locale.
+  const std::string locale = platform::useUtf8Locale();
   app::SetupLog();
   util::logf("Corvo %s 启动", app::version());
+  util::logf("字符区域: %s", locale);
   app::installCrashGuard(app::configDir());
   platform::ignoreSigpipe();
   // The single-instance claim (a second launch hands its command line over and ends) joins here
@@ -24,6 +29,7 @@ int main(int argc, char** argv) {
   app::openCommandLine(*a, {argv + 1, argv + argc});
   ui::HostOptions options;
   options.fonts = app::fontSetupFor(a->set);
+  options.startFailed = app::reportStartFailure;
   int code = ui::run(options, [&] {
     for (std::string_view t : i18n::allTexts()) ui::fonts::addText(t);
     a->Start();

@@ -1,6 +1,7 @@
 // App lifecycle: New, Start, setRoot, Close, the window title and the message helpers (see app.h).
 #include "app/app.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 
@@ -80,6 +81,14 @@ std::unique_ptr<App> New() {
   return a;
 }
 
+void reportStartFailure(const ui::StartFailure& failure) {
+  std::string text = failure.kind == ui::StartFailure::Kind::NoDisplay ? i18n::T("start.noDisplay")
+                                                                      : i18n::Tf("start.failed", failure.detail);
+  if (failure.kind == ui::StartFailure::Kind::NoDisplay && !failure.detail.empty()) text += "\n" + failure.detail;
+  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fflush(stderr);
+}
+
 void App::setWindowIcon(ui::WindowId id, const char* failureLog) {
   const std::vector<uint8_t>& png = themeIconPNG(iconLight);
   if (png.empty()) return;
@@ -97,6 +106,7 @@ void App::Start() {
   auto w = ui::openWindow(o, [this] { view(); });
   if (!w) {
     util::logf("打开窗口失败: %v", w.error());
+    reportStartFailure({ui::StartFailure::Kind::Other, w.error()});
     ui::exitLoop(1);
     return;
   }

@@ -18,6 +18,10 @@
 #include "ui/style.h"
 #include "util/version.h"
 
+namespace ui {
+struct StartFailure;
+}
+
 namespace app {
 
 // What the window title needs of the active document.
@@ -187,6 +191,11 @@ struct App {
 // interface scale and theme.
 std::unique_ptr<App> New();
 
+// Says on standard error, in the interface language, that no window could be opened and why. The
+// process then ends with a failure status. Called by main (the host could not start) and by Start
+// (the window could not be created).
+void reportStartFailure(const ui::StartFailure& failure);
+
 // Non-blocking message dialogs callable from any thread: the caller returns at once and a worker
 // waits for the dialog. Nothing is shown while there is no window.
 void alert(const std::string& title, const std::string& message);
@@ -205,6 +214,11 @@ ui::FontSetup fontSetupFor(const settings& s);
 
 // "CORVO_LIGHT" exactly "1", or else "TARNWOOD_LIGHT" exactly "1".
 bool lightForcedByEnv();
+
+// The title bar's close button under the pointer: the red every desktop uses for it, in both themes,
+// with a white cross.
+inline constexpr ui::Color kCloseHover = ui::rgb(0xE81123);
+inline constexpr ui::Color kClosePressed = ui::rgb(0xF1707A);
 
 // The product's version, shown on the welcome view and in About.
 inline const char* version() { return util::productVersion(); }

@@ -5,6 +5,7 @@
 
 #include "app/doc_read.h"
 #include "app/docs.h"
+#include "i18n/catalog.h"
 #include "platform/paths.h"
 #include "ui/dialogs.h"
 #include "util/log.h"
@@ -51,6 +52,7 @@ void stamp(Doc& d) {
   d.watch->at = st->mtimeNs;
   d.watch->size = st->size;
   d.watch->stamped = true;
+  d.watch->gone = false;
 }
 
 bool unchanged(const Doc& d, const platform::FileStat& st) {
@@ -58,20 +60,32 @@ bool unchanged(const Doc& d, const platform::FileStat& st) {
 }
 
 void onDiskChange(App& a, Doc& d) {
+  // The editor's own write is under way: what the file looks like is known when it lands, and the
+  // change is looked at again then.
+  if (auto it = docsState(a).saving.find(d.id); it != docsState(a).saving.end()) {
+    it->second.changedMeanwhile = true;
+    return;
+  }
   auto st = platform::statFile(d.path);
   if (!st) {
     std::error_code ec;
     const bool gone = !std::filesystem::exists(d.path, ec) && !ec;
-    // Gone: the handle stays so a file that reappears is noticed, and the stamp is forgotten so it is
-    // compared with the buffer then. Other query errors change nothing.
+    // Gone: the buffer is now the only copy, so the document counts as unsaved (Doc::unsaved) until
+    // it is saved again or the file comes back. The handle stays so a file that reappears is
+    // noticed, and the stamp is forgotten so it is compared with the buffer then. Other query errors
+    // change nothing.
     if (gone && d.watch && !d.watch->gone) {
-      appendOut(a, "文件已从磁盘删除：" + platform::baseName(d.path));
+      appendOut(a, i18n::Tf("doc.deletedOut", platform::baseName(d.path)));
       d.watch->gone = true;
       d.watch->stamped = false;
+      ui::post({});
     }
     return;
   }
-  if (d.watch) d.watch->gone = false;
+  if (d.watch && d.watch->gone) {
+    d.watch->gone = false;
+    ui::post({});
+  }
   if (unchanged(d, *st)) return;
   // Only the first 32 MiB are in the buffer: a re-read could not be compared or shown whole.
   if (d.truncated || !d.buf()) return;
@@ -90,14 +104,26 @@ void onDiskChange(App& a, Doc& d) {
   reloadDoc(a, d, text->text);
   stamp(d);
   util::logf("reload %s after external change", d.path);
-  appendOut(a, "文件已在编辑器外更改，已重新加载：" + platform::baseName(d.path));
+  appendOut(a, i18n::Tf("doc.reloadedOut", platform::baseName(d.path)));
 }
 
 void reloadDoc(App& a, Doc& d, const std::string& text) {
   if (!d.st) return;
+  // The caret and the selection keep their lines and visible columns (clamped to the new text), and
+  // the view its scroll position: a reload after changes elsewhere in the file leaves the user where
+  // they were rather than at the same byte count from the top.
+  const textbuf::Snapshot before = d.buf()->snapshot();
   const ui::editor::Selection sel = d.st->selection();
+  const textbuf::LineUtf16Column anchor = before.toLineUtf16Column(sel.anchor);
+  const textbuf::LineUtf16Column head = before.toLineUtf16Column(sel.head);
+  const float scrollX = d.st->scrollX(), scrollY = d.st->scrollY();
   d.st->setText(text);
-  d.st->setSelection(sel);
+  const textbuf::Snapshot& now = d.buf()->current();
+  d.st->setSelection({now.fromLineUtf16Column(anchor), now.fromLineUtf16Column(head)});
+  d.st->setScrollY(scrollY);
+  d.st->setScrollX(scrollX);
+  // A write still in flight wrote the text from before the reload: it must not mark this one saved.
+  if (auto it = docsState(a).saving.find(d.id); it != docsState(a).saving.end()) ++it->second.reloads;
   d.problems.clear();
   d.diags.clear();
   ui::post({});
@@ -111,10 +137,10 @@ void askConflict(App& a, Doc& d, const std::string& text) {
   runWorker("askConflict", [w, id, name, text] {
     ui::MessageOptions o;
     o.type = ui::MessageType::Warning;
-    o.title = "文件已在编辑器外更改";
-    o.message = name + " 在编辑器外被修改，而你有未保存的改动。";
-    o.detail = "重新加载会丢弃你在编辑器里的修改。";
-    o.buttons = {"重新加载", "保留我的改动"};
+    o.title = i18n::T("conflict.title");
+    o.message = i18n::Tf("conflict.msg", name);
+    o.detail = i18n::T("conflict.detail");
+    o.buttons = {i18n::T("conflict.reload"), i18n::T("conflict.keep")};
     o.defaultButton = 1;
     o.cancelButton = 1;
     if (ui::showMessage(std::move(o)) != 0) return;

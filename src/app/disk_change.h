@@ -24,12 +24,16 @@ void stamp(Doc& d);
 // True when the document is watched with a stamp equal to the file's time and size.
 bool unchanged(const Doc& d, const platform::FileStat& st);
 
-// A debounced change of the document's file (posted by the watch): deleted, unchanged, equal,
-// reloaded or the conflict question. Documents read only in part are never reloaded.
+// A debounced change of the document's file (posted by the watch): deleted (the document then counts
+// as unsaved until it is saved or the file comes back), unchanged, equal, reloaded or the conflict
+// question. Documents read only in part are never reloaded. While the editor's own write of the file
+// is in flight the change waits for it to land.
 void onDiskChange(App& a, Doc& d);
-// Replaces the buffer with `text` (then not modified), keeping the caret where it can.
+// Replaces the buffer with `text` (then not modified); the caret and selection keep their lines and
+// columns (clamped) and the view its scroll position.
 void reloadDoc(App& a, Doc& d, const std::string& text);
-// Asks on a worker whether to reload over unsaved edits ("重新加载" / "保留我的改动").
+// Asks on a worker whether to reload over unsaved edits (conflict.reload "重新加载" /
+// conflict.keep "保留我的改动", in the interface language).
 void askConflict(App& a, Doc& d, const std::string& text);
 
 }  // namespace app

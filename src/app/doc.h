@@ -92,6 +92,11 @@ struct Doc {
   textbuf::Buffer* buf() { return st ? &st->buffer() : nullptr; }
   const textbuf::Buffer* buf() const { return st ? &st->buffer() : nullptr; }
   bool modified() const { return st && st->buffer().modified(); }
+  // The file was deleted outside while the document is open: the buffer is the only copy.
+  bool fileDeleted() const { return watch && watch->gone; }
+  // Whether closing it would lose something: modified, or an editable document whose file is gone.
+  // Every unsaved guard asks about it; saving (which recreates the file) ends the second case.
+  bool unsaved() const { return modified() || (fileDeleted() && !readOnly()); }
   bool readOnly() const { return !st || st->options().readOnly == ui::editor::ReadOnly::Yes; }
 };
 

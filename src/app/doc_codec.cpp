@@ -3,6 +3,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/utypes.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -275,5 +276,171 @@ std::string withLineEnding(std::string_view text, LineEnding eol) {
   }
   return out;
 }
+
+
+// ---- Piecewise encoding ---------------------------------------------------------------------------
+
+namespace {
+
+// Re-cuts pieces of UTF-8 text so that none ends inside a character: an incomplete sequence at the
+// end of a piece is held back in `held` (at most three bytes) and joined with the start of the next.
+// The cuts fall where a decoder reading the whole text steps too, so the pieces decode as the whole
+// text does. What is still held at the end of the text is the caller's to hand on.
+template <class F>
+void wholeChars(std::string& held, std::string_view s, F&& emit) {
+  if (!held.empty()) {
+    const size_t before = held.size();
+    held.append(s.substr(0, std::min<size_t>(s.size(), 3)));
+    if (incompleteUTF8Tail(held) == held.size()) return;  // still incomplete: the piece was tiny
+    size_t pos = 0;
+    while (pos < before) pos += util::utf8::decode(held, pos).len;
+    emit(std::string_view(held).substr(0, pos));
+    s.remove_prefix(pos - before);
+    held.clear();
+  }
+  const size_t tail = incompleteUTF8Tail(s);
+  emit(s.substr(0, s.size() - tail));
+  held.assign(s.substr(s.size() - tail));
+}
+
+}  // namespace
+
+struct FileEncoder::Impl {
+  fileEncoding enc;
+  LineEnding eol;
+  bool started = false;
+  bool lastCR = false;   // the last byte handed over was "\r" (a "\n" right after it gets none)
+  std::string pending;   // UTF-16 and GB18030: text gathered for the next conversion
+  std::string held;      // an incomplete character at the end of what was converted (see wholeChars)
+  Converter gb;
+  std::u16string units;
+  std::string staging;
+
+  // Text is converted in batches of this size, so the converters' cost per call does not count.
+  static constexpr size_t kBatch = size_t{64} << 10;
+
+  bool passesThrough() const {
+    return enc != fileEncoding::encUTF16LE && enc != fileEncoding::encUTF16BE && enc != fileEncoding::encGBK;
+  }
+
+  void start(std::string& out) {
+    if (started) return;
+    started = true;
+    switch (enc) {
+      case fileEncoding::encUTF8BOM: out += "\xef\xbb\xbf"; break;
+      case fileEncoding::encUTF16LE: out += "\xff\xfe"; break;
+      case fileEncoding::encUTF16BE: out += "\xfe\xff"; break;
+      case fileEncoding::encGBK: gb = openGB18030(); break;
+      default: break;
+    }
+  }
+
+  // Appends the piece to `to` with every "\n" written as the file's line ending.
+  void appendWithEol(std::string_view piece, std::string& to) {
+    if (eol == LineEnding::LF || piece.empty()) {
+      to.append(piece);
+      return;
+    }
+    const char* p = piece.data();
+    const char* const end = p + piece.size();
+    bool afterCR = lastCR;
+    while (p < end) {
+      const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+      if (!nl) {
+        to.append(p, static_cast<size_t>(end - p));
+        break;
+      }
+      to.append(p, static_cast<size_t>(nl - p));
+      if (!(nl > p ? nl[-1] == '\r' : afterCR)) to += '\r';
+      to += '\n';
+      afterCR = false;
+      p = nl + 1;
+    }
+    lastCR = piece.back() == '\r';
+  }
+
+  void utf16(std::string_view text, std::string& out) {
+    units = util::utf8::toUtf16(text);
+    const size_t at = out.size();
+    out.resize(at + units.size() * 2);
+    char* o = out.data() + at;
+    const bool le = enc == fileEncoding::encUTF16LE;
+    for (char16_t u : units) {
+      const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+      *o++ = le ? lo : hi;
+      *o++ = le ? hi : lo;
+    }
+  }
+
+  void gb18030(std::string_view text, std::string& out, bool flush) {
+    if (!gb) {
+      out.append(text);  // no converter: the UTF-8 bytes, as encodeFile falls back
+      return;
+    }
+    units = util::utf8::toUtf16(text);
+    staging.resize(units.size() * 4 + 16);
+    char* target = staging.data();
+    const UChar* source = reinterpret_cast<const UChar*>(units.data());
+    UErrorCode err = U_ZERO_ERROR;
+    ucnv_fromUnicode(gb.get(), &target, staging.data() + staging.size(), &source, source + units.size(), nullptr,
+                     flush, &err);
+    if (U_FAILURE(err)) {
+      out.append(text);  // not reached for valid UTF-8, which GB18030 holds in full
+      return;
+    }
+    out.append(staging.data(), static_cast<size_t>(target - staging.data()));
+  }
+
+  // Converts the gathered text, whole characters only; an incomplete one at its end waits in `held`.
+  void convertPending(std::string& out) {
+    wholeChars(held, pending, [&](std::string_view chars) {
+      if (enc == fileEncoding::encGBK) {
+        gb18030(chars, out, false);
+      } else {
+        utf16(chars, out);
+      }
+    });
+    pending.clear();
+  }
+};
+
+FileEncoder::FileEncoder(fileEncoding enc, LineEnding eol) : impl_(std::make_unique<Impl>()) {
+  impl_->enc = enc;
+  impl_->eol = eol;
+}
+
+FileEncoder::~FileEncoder() = default;
+
+void FileEncoder::feed(std::string_view piece, std::string& out) {
+  Impl& m = *impl_;
+  m.start(out);
+  if (m.passesThrough()) {
+    m.appendWithEol(piece, out);
+    return;
+  }
+  m.appendWithEol(piece, m.pending);
+  if (m.pending.size() >= Impl::kBatch) m.convertPending(out);
+}
+
+void FileEncoder::finish(std::string& out) {
+  Impl& m = *impl_;
+  m.start(out);
+  if (m.passesThrough()) return;
+  m.convertPending(out);
+  // Bytes still held are an incomplete character at the very end: encoded as the whole text would.
+  if (m.enc == fileEncoding::encGBK) {
+    m.gb18030(m.held, out, true);
+  } else {
+    m.utf16(m.held, out);
+  }
+  m.held.clear();
+}
+
+bool UTF8Check::feed(std::string_view piece) {
+  if (valid_) wholeChars(held_, piece, [this](std::string_view chars) { valid_ = valid_ && validUTF8(chars); });
+  return valid_;
+}
+
+bool UTF8Check::valid() const { return valid_ && held_.empty(); }
 
 }  // namespace app

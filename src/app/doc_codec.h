@@ -2,6 +2,7 @@
 // UTF-16 in both byte orders, strict UTF-8, and GB18030 through ICU (the same tables on every
 // platform). Pure functions; any thread. Called when a document is opened or reloaded and saved.
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,5 +49,41 @@ enum class LineEnding { LF, CRLF };
 // The text with every line ending written as `eol`. For CRLF, existing "\r\n" pairs are first taken
 // as "\n" so that no line ends with a doubled carriage return; LF leaves the text unchanged.
 std::string withLineEnding(std::string_view text, LineEnding eol);
+
+// Encodes a text handed over in pieces, in order, into exactly the bytes that
+// encodeFile(withLineEnding(text, eol), enc) gives for the whole text: a piece may end inside a
+// character or between "\r" and "\n". The mark comes with the first bytes. GB18030 does not fall
+// back by itself: whether the text is valid UTF-8 must be known before the first piece (UTF8Check),
+// and text that is not is given to an encoder for encUTF8, as encodeFile does. Any thread; one
+// encoder per text.
+class FileEncoder {
+ public:
+  FileEncoder(fileEncoding enc, LineEnding eol);
+  ~FileEncoder();
+  FileEncoder(const FileEncoder&) = delete;
+  FileEncoder& operator=(const FileEncoder&) = delete;
+
+  // Appends the bytes of the next piece to `out`; an incomplete character at its end is held back.
+  void feed(std::string_view piece, std::string& out);
+  // Appends what is still held back (an incomplete character at the very end of the text).
+  void finish(std::string& out);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Whether a text handed over in pieces is valid UTF-8 as a whole (pieces may split a character).
+class UTF8Check {
+ public:
+  // Takes the next piece; false once the text is certainly invalid (later pieces change nothing).
+  bool feed(std::string_view piece);
+  // The verdict over everything fed so far, taken as the whole text.
+  bool valid() const;
+
+ private:
+  bool valid_ = true;
+  std::string held_;  // an incomplete character at the end of the last piece
+};
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "app/doc_read.h"
 
 #include "app/doc_detect.h"
+#include "i18n/catalog.h"
 #include "platform/doc_file.h"
 
 namespace app {
@@ -8,8 +9,8 @@ namespace app {
 util::Result<DocFile> readDocFile(const std::string& path) {
   auto st = platform::statFile(path);
   if (!st) return util::fail(st.error());
-  if (st->type == platform::FileType::Directory) return util::fail(path + " 是一个目录");
-  if (st->type != platform::FileType::Regular) return util::fail(path + " 不是普通文件");
+  if (st->type == platform::FileType::Directory) return util::fail(i18n::Tf("doc.isDir", path));
+  if (st->type != platform::FileType::Regular) return util::fail(i18n::Tf("doc.notRegular", path));
 
   auto head = platform::readFileHead(path, kMaxDocBytes);
   if (!head) return util::fail(head.error());
@@ -25,7 +26,7 @@ util::Result<DocFile> readDocFile(const std::string& path) {
 
 util::Result<Decoded> decodeDocFile(const DocFile& file) {
   auto d = decodeFile(file.bytes, file.truncated ? ByteSpan::Cut : ByteSpan::Whole);
-  if (!d) return util::fail(std::string(kUnknownEncoding));
+  if (!d) return util::fail(i18n::T("doc.badEncoding"));
   return std::move(*d);
 }
 
@@ -33,7 +34,7 @@ util::Result<Decoded> decodeDocFile(DocFile&& file) {
   const ByteSpan span = file.truncated ? ByteSpan::Cut : ByteSpan::Whole;
   auto d = decodeOwnedFile(std::move(file.bytes), span);
   file.bytes.clear();
-  if (!d) return util::fail(std::string(kUnknownEncoding));
+  if (!d) return util::fail(i18n::T("doc.badEncoding"));
   return std::move(*d);
 }
 

@@ -16,10 +16,6 @@ namespace app {
 // At most this much of a file is read (32 MiB); a larger file opens read-only and truncated.
 constexpr size_t kMaxDocBytes = 33554432;
 
-// Shown when text is neither UTF-8, UTF-16 with a mark, nor GB18030.
-inline constexpr std::string_view kUnknownEncoding =
-    "无法识别该文件的编码（试过 UTF-8 / UTF-16 / GBK）";
-
 struct DocFile {
   std::string bytes;        // the first kMaxDocBytes bytes at most
   int64_t size = 0;         // the file's size in bytes
@@ -29,12 +25,13 @@ struct DocFile {
 };
 
 // Queries, reads and classifies `path`. Errors: the system's words for a missing or unreadable file,
-// "<path> 是一个目录" for a folder, "<path> 不是普通文件" for a FIFO, device or socket (never opened,
-// so nothing blocks). The caller logs the huge-file notice when `truncated` is set.
+// doc.isDir "<path> 是一个目录" for a folder, doc.notRegular "<path> 不是普通文件" for a FIFO, device
+// or socket (never opened, so nothing blocks), in the interface language. The caller logs the
+// huge-file notice when `truncated` is set.
 util::Result<DocFile> readDocFile(const std::string& path);
 
 // Decodes the bytes of an editable kind; a truncated file's last, cut character is dropped.
-// Fails with kUnknownEncoding.
+// Fails with doc.badEncoding, when the text is neither UTF-8, UTF-16 with a mark, nor GB18030.
 util::Result<Decoded> decodeDocFile(const DocFile& file);
 // The same, taking over the bytes of `file` (no copy of a large file); its bytes are left empty.
 util::Result<Decoded> decodeDocFile(DocFile&& file);

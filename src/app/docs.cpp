@@ -113,7 +113,7 @@ void installDocs(App& a) {
   a.activeDocTitle = [&a]() -> std::optional<ActiveDocTitle> {
     Doc* d = activeDoc(a);
     if (!d) return std::nullopt;
-    return ActiveDocTitle{d->path, d->modified()};
+    return ActiveDocTitle{d->path, d->unsaved()};
   };
   a.applyEditorTheme = [&a](bool light) {
     for (auto& d : a.docs)
@@ -265,7 +265,7 @@ void openOnUi(App& a, const std::string& path, OpenMode mode, const std::string&
 
 }  // namespace
 
-void OpenFile(App& a, const std::string& path) { openOnUi(a, path, OpenMode::Normal, "打开失败"); }
+void OpenFile(App& a, const std::string& path) { openOnUi(a, path, OpenMode::Normal, i18n::T("doc.openFailed")); }
 
 void OpenView(App& a, const std::string& path) {
   if (!a.win) return;

@@ -1,17 +1,21 @@
 // The open documents of a window: finding them by path, creating a document with its editor, loading
 // a file into a new tab, opening from any thread, removing one, and the per-window state behind them
-// (the file watcher, the hooks of later concerns, the pending editor command). UI thread unless a
+// (the file watcher, the save writer and its writes in flight, the hooks of later concerns, the
+// pending editor command). UI thread unless a
 // function says otherwise; workers reach documents only through postToDocs / askDocs. Called by the
 // command line, the view, the save and guard code, and later the tree, tabs and language features.
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/app.h"
 #include "app/doc.h"
+#include "app/save_queue.h"
 #include "platform/watch.h"
 #include "ui/editor/editor_types.h"
 #include "ui/loop.h"
@@ -41,12 +45,24 @@ struct DocHooks {
   std::function<void()> symbolPalette;                // Ctrl+T
 };
 
+// A document's writes in flight (see save.h), by document id.
+struct SaveTrack {
+  int writes = 0;
+  uint64_t reloads = 0;           // reloads of the buffer since the first of them was queued
+  bool changedMeanwhile = false;  // the watch saw the file change while it was being written
+};
+
 // Per-window state of the documents. Created by installDocs and owned by App::docsState; workers
 // hold it only weakly (see postToDocs).
 struct DocsState {
   App* app = nullptr;
   platform::FileWatcher watcher;
   DocHooks hooks;
+  // The writer of document files and what it has in flight; steps that wait until nothing is
+  // (an exit or a workspace switch asked for while a save runs).
+  std::unique_ptr<SaveQueue> saves = std::make_unique<SaveQueue>();
+  std::map<uint64_t, SaveTrack> saving;
+  std::vector<std::function<void(App&)>> afterSaves;
   // An editor command bound through the key filter, run on the active editor in the next frame.
   std::optional<ui::editor::EditorCommand> pendingCmd;
   uint64_t nextId = 1;

@@ -21,7 +21,8 @@ ui::Node emptyView(const std::string& root) {
                     {
                         ui::text(platform::baseName(root), {.size = 13, .color = t.Text, .weight = ui::Weight::Bold}),
                         ui::text(i18n::T("view.noFile"), {.size = 14, .color = t.TextMuted}),
-                        ui::text(i18n::T("view.noFileHint"), {.size = 12, .color = t.TextMuted}),
+                        // Nothing is on the left until the project tree exists.
+                        ui::text(i18n::T("view.noFileHintNoTree"), {.size = 12, .color = t.TextMuted}),
                     });
 }
 
@@ -66,7 +67,7 @@ ui::Node docsView(App& a) {
                     doc->st->draw("##doc", r.w, r.h);
                     ImGui::PopID();
                     DocsState& st = docsState(*app);
-                    const bool modified = doc->modified();
+                    const bool modified = doc->unsaved();
                     if (st.titleModified != modified) {
                       st.titleModified = modified;
                       app->syncTitle();

@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "app/app.h"
+#include "i18n/catalog.h"
 #include "ui/dialogs.h"
 #include "ui/picker.h"
 
@@ -20,6 +21,7 @@ void showMessage(ui::MessageType type, const std::string& title, const std::stri
   o.type = type;
   o.title = title;
   o.message = message;
+  o.buttons = {i18n::T("dialog.ok")};
   ui::showMessageAsync(std::move(o));
 }
 
@@ -43,8 +45,12 @@ void App::OpenFolderDialog() {
   }
   ui::PickOptions o;
   o.target = ui::PickTarget::Folder;
-  o.title = "打开文件夹";
+  o.title = i18n::T("picker.folderTitle");
   o.startDir = root;
+  o.texts = {.open = i18n::T("picker.open"),
+             .cancel = i18n::T("dialog.cancel"),
+             .up = i18n::T("picker.up"),
+             .home = i18n::T("picker.home")};
   ui::pickPath(o, [this](std::optional<std::string> path) {
     if (path && !path->empty() && openProject) openProject(*path);
   });

@@ -47,6 +47,10 @@ ui::Node statusBar(const Doc& d) {
     items.push_back(divider());
     items.push_back(segment(i18n::T("view.status.viewOnly"), t.TextMuted));
   }
+  if (d.fileDeleted()) {
+    items.push_back(divider());
+    items.push_back(segment(i18n::T("doc.deleted"), t.Warning));
+  }
   if (d.truncated) {
     items.push_back(divider());
     items.push_back(segment(i18n::T("view.status.readonly"), t.Warning));

@@ -50,7 +50,7 @@ ui::Node tracked(std::shared_ptr<TitleRects> rects, ui::Node n) {
   return n;
 }
 
-ui::Node windowButton(std::string icon, std::string id, std::function<void()> onClick) {
+ui::IconButtonOptions windowButtonOptions(std::string icon, std::string id) {
   ui::IconButtonOptions o;
   o.icon = std::move(icon);
   o.iconSize = 14;
@@ -58,6 +58,20 @@ ui::Node windowButton(std::string icon, std::string id, std::function<void()> on
   o.padding = ui::Insets::xy(16, 9);
   o.radius = 0;
   o.id = std::move(id);
+  return o;
+}
+
+ui::Node windowButton(std::string icon, std::string id, std::function<void()> onClick) {
+  return ui::iconButton(windowButtonOptions(std::move(icon), std::move(id)), std::move(onClick));
+}
+
+// Close turns red with a white cross under the pointer, as on every desktop, so it is never
+// mistaken for its quieter neighbours.
+ui::Node closeButton(std::function<void()> onClick) {
+  ui::IconButtonOptions o = windowButtonOptions("close", "##winClose");
+  o.hoverBackground = kCloseHover;
+  o.pressedBackground = kClosePressed;
+  o.hoverColor = ui::rgb(0xFFFFFF);
   return ui::iconButton(o, std::move(onClick));
 }
 
@@ -73,7 +87,8 @@ ui::Node plainWorkbench(const std::string& root) {
                       ui::text(root, {.size = 11, .color = t.TextMuted}),
                       ui::gapOf(10),
                       ui::text(i18n::T("view.noFile"), {.size = 14, .color = t.TextMuted}),
-                      ui::text(i18n::T("view.noFileHint"), {.size = 12, .color = t.TextMuted}),
+                      // Nothing is on the left until the project tree exists.
+                      ui::text(i18n::T("view.noFileHintNoTree"), {.size = 12, .color = t.TextMuted}),
                   })});
 }
 
@@ -109,7 +124,7 @@ ui::Node App::titleBar() {
   items.push_back(tracked(rects, windowButton("win-minimize", "##winMin", [w] { ui::minimize(w); })));
   items.push_back(tracked(rects, windowButton(ui::isMaximized(w) ? "win-restore" : "win-maximize", "##winMax",
                                               [w] { ui::toggleMaximize(w); })));
-  items.push_back(tracked(rects, windowButton("close", "##winClose", [w] { ui::requestClose(w); })));
+  items.push_back(tracked(rects, closeButton([w] { ui::requestClose(w); })));
   ui::Node bar = ui::row({.height = kTitleBarHeight, .alignSelf = ui::Align::Stretch, .align = ui::Align::Center},
                          std::move(items));
   auto inner = bar.draw;

@@ -1,6 +1,6 @@
 // The interface texts: every catalog key with its English and Chinese text, in the order of the
-// key groups (menu, hist, vcs, settings, ... save). Placeholders %s %d %v appear in the same order in
-// both languages; "\n" is a line break. Read-only data; catalog.cpp builds its maps from it.
+// key groups (menu, hist, vcs, settings, ... save, picker, start). Placeholders %s %d %v appear in
+// the same order in both languages; "\n" is a line break. Read-only data; catalog.cpp builds its maps from it.
 #include "i18n/catalog_texts.h"
 
 namespace i18n::detail {
@@ -252,6 +252,7 @@ const CatalogRow kCatalogRows[] = {
     {"view.expandAll", "Expand all", "全部展开"},
     {"view.noFile", "No file is open", "没有打开的文件"},
     {"view.noFileHint", "Click a file on the left to open it", "点击左侧的文件打开它"},
+    {"view.noFileHintNoTree", "Name a file on the command line to open it: corvo FILE", "在命令行中指定文件即可打开：corvo 文件"},
     {"view.close", "Close", "关闭"},
     {"view.plainText", "Plain text", "纯文本"},
     {"view.status.pos", "Ln %d, Col %d", "行 %d，列 %d"},
@@ -327,6 +328,22 @@ const CatalogRow kCatalogRows[] = {
     {"unsaved.exitHint", "These files need attention before quitting.", "退出前请先处理这些文件。"},
     {"unsaved.switchHint", "Switching workspaces will close the currently open files.", "切换工作区会关闭当前打开的文件。"},
     {"unsaved.closeMsg", "Closing %d file(s), %d of them unsaved.", "要关闭的 %d 个文件里有 %d 个未保存。"},
+    {"unsaved.one", "%s has unsaved changes.", "%s 有未保存的更改。"},
+    {"unsaved.closeTitle", "Unsaved changes", "未保存的更改"},
+
+    {"conflict.title", "File changed outside the editor", "文件已在编辑器外更改"},
+    {"conflict.msg", "%s was changed outside the editor, and you have unsaved edits.", "%s 在编辑器外被修改，而你有未保存的改动。"},
+    {"conflict.detail", "Reloading discards your edits in the editor.", "重新加载会丢弃你在编辑器里的修改。"},
+    {"conflict.reload", "Reload", "重新加载"},
+    {"conflict.keep", "Keep my edits", "保留我的改动"},
+
+    {"doc.openFailed", "Could not open the file", "打开失败"},
+    {"doc.isDir", "%s is a folder", "%s 是一个目录"},
+    {"doc.notRegular", "%s is not a regular file", "%s 不是普通文件"},
+    {"doc.badEncoding", "Cannot tell this file's encoding (tried UTF-8 / UTF-16 / GBK)", "无法识别该文件的编码（试过 UTF-8 / UTF-16 / GBK）"},
+    {"doc.deleted", "Deleted on disk", "已从磁盘删除"},
+    {"doc.deletedOut", "File deleted from disk: %s", "文件已从磁盘删除：%s"},
+    {"doc.reloadedOut", "File changed outside the editor, reloaded: %s", "文件已在编辑器外更改，已重新加载：%s"},
 
     {"new.example", "Generate example code (package + Example function)", "生成示例代码（package + Example 函数）"},
     {"new.emptyHint", "The new file will be empty", "新文件将是空的"},
@@ -340,6 +357,12 @@ const CatalogRow kCatalogRows[] = {
     {"open.newFail", "Could not start a new window: %v", "无法启动新窗口：%v"},
     {"open.invalidTitle", "Cannot Open Folder", "无法打开文件夹"},
     {"open.invalidMsg", "%s is not a valid directory", "%s 不是一个有效目录"},
+    {"open.argsTitle", "Cannot Open", "无法打开"},
+    {"open.argMissing", "%s does not exist", "%s 不存在"},
+    {"open.argUnreadable", "%s cannot be read: %s", "%s 无法读取：%s"},
+    {"open.argNotFile", "%s is neither a file nor a folder", "%s 既不是文件也不是文件夹"},
+    {"open.argExtraFolder", "%s was not opened: a window opens one folder", "%s 没有打开：一个窗口只打开一个文件夹"},
+    {"open.argUnknownOption", "%s is not an option Corvo knows", "%s 不是 Corvo 认识的选项"},
 
     {"ctx.editor.codeAction", "Code Actions (Alt+Enter)", "代码操作（Alt+Enter）"},
     {"ctx.editor.references", "Find References (Shift+F2)", "查找引用（Shift+F2）"},
@@ -482,6 +505,15 @@ const CatalogRow kCatalogRows[] = {
 
     {"save.readonly", "A read-only document cannot be saved", "只读文档不能保存"},
     {"save.binary", "This is a binary file and cannot be saved from the editor", "这是二进制文件，不能在编辑器里保存"},
+    {"save.failed", "Save failed", "保存失败"},
+
+    {"picker.folderTitle", "Open Folder", "打开文件夹"},
+    {"picker.open", "Open", "打开"},
+    {"picker.up", "Up", "上一级"},
+    {"picker.home", "Home folder", "主文件夹"},
+
+    {"start.noDisplay", "Corvo cannot open its window: no graphical display (X11 or Wayland) is available.", "Corvo 无法打开窗口：没有可用的图形显示（X11 或 Wayland）。"},
+    {"start.failed", "Corvo cannot open its window: %v", "Corvo 无法打开窗口：%v"},
 };
 // clang-format on
 

@@ -1,13 +1,15 @@
 // Reading and replacing the files that documents are opened from and saved to: a query that tells
 // regular files from folders and devices, a capped read that never opens anything but a regular file
 // (a FIFO or device must not block the caller), and a replace that keeps the file's identity and never
-// leaves a half-written file. Any thread; called by the document loading and saving code.
+// leaves a half-written file, fed whole or streamed piece by piece. Any thread; called by the
+// document loading and saving code.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "util/atomic_file.h"
 #include "util/result.h"
 
 namespace platform {
@@ -41,11 +43,21 @@ enum class ReplaceMethod {
   InPlace,   // rewritten in place, keeping the inode (links, other owner, kept attributes)
 };
 
+// Where a streamed replace puts the new content, piece by piece in order, and what produces it: the
+// same types as the shared replace step of util/atomic_file.h, which the rename path uses.
+using ByteSink = util::ByteSink;
+using ContentWriter = util::ContentWriter;
+
 // Replaces the content of `path` with `bytes`. A temporary file and a rename are used only where the
 // result is indistinguishable from the old file (a regular file with one link, an owner and mode the
 // new file can be given, no extended attributes, a writable folder); otherwise the file is rewritten
 // in place after reserving the space, and its old content is restored if the write fails. Either way
 // a failure leaves the old content and returns the system's error.
 util::Result<ReplaceMethod> replaceFile(const std::string& path, std::string_view bytes);
+
+// The same with the content produced while it is written, so a large document is never held whole
+// in memory. `sizeHint` is the expected size (space reserved for an in-place rewrite); 0 if unknown.
+// A producer that throws fails the replace like a write error.
+util::Result<ReplaceMethod> replaceFileWith(const std::string& path, int64_t sizeHint, const ContentWriter& content);
 
 }  // namespace platform

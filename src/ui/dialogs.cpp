@@ -23,6 +23,8 @@ struct Pending {
   std::function<void(int)> done;
   // Set by a waiting worker that gave up (the loop is shutting down): the dialog is dropped.
   std::shared_ptr<std::atomic<bool>> abandoned;
+  // The button with the focus ring, which Enter presses; -1 for none. Starts on the default.
+  int focus = -2;
 };
 
 struct Queue {
@@ -72,8 +74,30 @@ Color colorOf(MessageType t) {
   return th.Accent;
 }
 
+bool keyPressed(ImGuiKey key, bool repeat) {
+  const int k = ImGui::GetKeyIndex(key);
+  return k >= 0 && ImGui::IsKeyPressed(k, repeat);
+}
+
+// The keys of the top dialog: Tab / Shift+Tab and Right / Left move the focus between the buttons
+// (wrapping around), Enter presses the focused one. Escape is the modal layer's (cancel).
+void dialogKeys(int count, int* focus, int* pressed) {
+  if (!layerOnTop() || count <= 0) return;
+  const ImGuiIO& io = ImGui::GetIO();
+  int step = 0;
+  if (keyPressed(ImGuiKey_Tab, true)) step = io.KeyShift ? -1 : 1;
+  if (keyPressed(ImGuiKey_RightArrow, true)) step = 1;
+  if (keyPressed(ImGuiKey_LeftArrow, true)) step = -1;
+  if (step != 0) {
+    *focus = *focus < 0 ? (step > 0 ? 0 : count - 1) : (*focus + step + count) % count;
+    requestFrame();
+  }
+  if (*focus >= 0 && (keyPressed(ImGuiKey_Enter, false) || keyPressed(ImGuiKey_KeyPadEnter, false))) *pressed = *focus;
+}
+
 // The dialog's content; `pressed` receives a button index when one is clicked or its key pressed.
-Node dialogContent(const MessageOptions& o, int* pressed) {
+// `focus` is the focused button, moved by the keys.
+Node dialogContent(const MessageOptions& o, int* focus, int* pressed) {
   const Theme& t = theme();
   std::vector<Node> texts;
   TextStyle title;
@@ -96,19 +120,14 @@ Node dialogContent(const MessageOptions& o, int* pressed) {
     ButtonOptions bo;
     bo.id = "message-button-" + std::to_string(i);
     bo.minWidth = 76;
-    bo.focusRing = i == o.defaultButton;
+    bo.focusRing = i == *focus;
     if (i == o.destructiveButton) bo.kind = ButtonKind::Danger;
     else if (i == o.defaultButton) bo.kind = ButtonKind::Primary;
     footer.push_back(button(o.buttons[size_t(i)], bo, [pressed, i] { *pressed = i; }));
   }
-  // Enter presses the default button while this dialog is the top layer.
-  int def = o.defaultButton;
-  Node keys = leaf({}, [](float) { return Size{}; }, [pressed, def](const Rect&) {
-    if (def < 0 || !layerOnTop()) return;
-    int enter = ImGui::GetKeyIndex(ImGuiKey_Enter), pad = ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter);
-    if ((enter >= 0 && ImGui::IsKeyPressed(enter, false)) || (pad >= 0 && ImGui::IsKeyPressed(pad, false)))
-      *pressed = def;
-  });
+  // The keys act while this dialog is the top layer.
+  const int count = int(o.buttons.size());
+  Node keys = leaf({}, [](float) { return Size{}; }, [count, focus, pressed](const Rect&) { dialogKeys(count, focus, pressed); });
   footer.push_back(std::move(keys));
 
   Box textCol;
@@ -186,7 +205,12 @@ void messageDialogLayer() {
   while (!q.items.empty() && q.items.front().abandoned && q.items.front().abandoned->load()) q.items.pop_front();
   q.shown = !q.items.empty();
   int pressed = -1;
-  Node content = q.shown ? dialogContent(q.items.front().opts, &pressed) : Node{};
+  Node content;
+  if (q.shown) {
+    Pending& front = q.items.front();
+    if (front.focus == -2) front.focus = front.opts.defaultButton;
+    content = dialogContent(front.opts, &front.focus, &pressed);
+  }
   ModalOptions mo;
   mo.width = 440;
   mo.outsideClick = OutsideClick::Report;

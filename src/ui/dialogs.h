@@ -1,5 +1,6 @@
 // Message dialogs drawn in the window: an icon for the type, a title, a message, an optional
-// detail, and buttons left to right with a default (Enter) and a cancel button (Escape). Queued
+// detail, and buttons left to right with a default and a cancel button (Escape). The focus ring
+// starts on the default button; Tab / Shift+Tab and Right / Left move it, Enter presses it. Queued
 // dialogs show one at a time, oldest first. A worker calls showMessage and blocks until the user
 // answers (the UI thread never blocks); UI code calls showMessageAsync with a callback. The view
 // of the window calls messageDialogLayer() once per frame, after its own content.
@@ -18,7 +19,7 @@ struct MessageOptions {
   std::string message{};
   std::string detail{};                // smaller and muted below the message; may be empty
   std::vector<std::string> buttons{};  // left to right; empty: a single "OK"
-  int defaultButton = 0;               // pressed by Enter; -1 for none
+  int defaultButton = 0;               // focused at first, so Enter presses it; -1 for none
   int cancelButton = -1;               // pressed by Escape and at shutdown; -1: the last button
   int destructiveButton = -1;          // drawn in the danger colour; -1 for none
 };

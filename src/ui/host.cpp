@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -210,6 +211,17 @@ void runLoop() {
   }
 }
 
+// SDL falls back to its "offscreen" and "dummy" video drivers when no display answers; a window there
+// is never seen, so the program would run on with nobody able to reach it. Unless SDL_VIDEODRIVER
+// names the driver, that is no display at all.
+bool drawsNowhere(const char* driver) {
+  if (!driver) return true;
+  const std::string_view d = driver;
+  if (d != "offscreen" && d != "dummy") return false;
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  return !asked || std::string_view(asked).find(d) == std::string_view::npos;
+}
+
 }  // namespace
 
 int run(const HostOptions& options, const std::function<void()>& onReady) {
@@ -227,10 +239,20 @@ int run(const HostOptions& options, const std::function<void()>& onReady) {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-    util::logf("SDL_Init: %s", SDL_GetError());
+  auto failed = [&](StartFailure f) {
     joinFonts();
+    if (options.startFailed) options.startFailed(f);
     return 1;
+  };
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    std::string why = SDL_GetError();
+    util::logf("SDL_Init: %s", why);
+    return failed({StartFailure::Kind::NoDisplay, why});
+  }
+  if (const char* driver = SDL_GetCurrentVideoDriver(); drawsNowhere(driver)) {
+    util::logf("没有可用的显示，SDL 只找到了 %s 视频驱动", driver ? driver : "(none)");
+    SDL_Quit();
+    return failed({StartFailure::Kind::NoDisplay, {}});
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -251,9 +273,10 @@ int run(const HostOptions& options, const std::function<void()>& onReady) {
                .clock = {}});
   joinFonts();
   if (!fontStatus || !fonts::atlas()) {
-    util::logf("%s", fontStatus.ok() ? std::string("字体图集生成失败") : fontStatus.error());
+    std::string why = fontStatus.ok() ? std::string("字体图集生成失败") : fontStatus.error();
+    util::logf("%s", why);
     SDL_Quit();
-    return 1;
+    return failed({StartFailure::Kind::Other, why});
   }
   s.running = true;
   s.exitCode = 0;

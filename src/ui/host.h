@@ -19,10 +19,19 @@ namespace ui {
 // Draws one window's content; called every frame the window draws, with its ImGui context current.
 using ViewFn = std::function<void()>;
 
+// Why the host could not start. NoDisplay: no display answered (SDL could not start its video, or
+// only found its drivers that draw nowhere); Other: anything else, such as the fonts.
+struct StartFailure {
+  enum class Kind { NoDisplay, Other } kind = Kind::Other;
+  std::string detail{};  // the library's own words; may be empty
+};
+
 struct HostOptions {
   FontSetup fonts;
   // Frames drawn after the last input event, so hover and press states settle.
   int framesAfterInput = 2;
+  // Called on the calling thread, before run returns 1, when the host cannot start.
+  std::function<void(const StartFailure&)> startFailed{};
 };
 
 struct WindowOptions {
@@ -43,12 +52,17 @@ struct TitleBarRegions {
 
 // Starts SDL, OpenGL and the fonts, calls onReady (which opens the windows), runs the loop until
 // quit or until the last window closed, runs the will-quit handler, cancels waits in flight and
-// tears everything down. Returns the exit code (1 when the host could not start; the reason is logged).
+// tears everything down. Returns the exit code (1 when the host could not start; the reason is logged
+// and handed to options.startFailed). A video driver that shows nothing (SDL's "offscreen" and
+// "dummy", which it falls back to when no display answers) counts as no display unless
+// SDL_VIDEODRIVER asks for it.
 int run(const HostOptions& options, const std::function<void()>& onReady);
 
 // Opens a window. The first window opened is the main window; closing it ends the loop. The
 // environment variable CORVO_WINDOW_SIZE=WxH overrides the main window's size (screenshots,
-// benchmarks). The view runs inside a root ImGui window that fills the OS window, without padding.
+// benchmarks). The size is fitted into the usable area of the display the window opens on and the
+// window is centred there (window_fit.h). The view runs inside a root ImGui window that fills the
+// OS window, without padding.
 util::Result<WindowId> openWindow(const WindowOptions& options, ViewFn view);
 // Closes the window after the current frame, without asking its close handler.
 void closeWindow(WindowId id);

@@ -16,11 +16,21 @@ namespace ui {
 enum class PickTarget { Folder, File };
 enum class PickerBackend { Auto, External, InWindow };
 
+// The in-window browser's own words. The toolkit has no catalog: the application passes them in its
+// interface language.
+struct PickTexts {
+  std::string open = "Open";      // the button that takes the choice
+  std::string cancel = "Cancel";
+  std::string up = "Up";          // tooltip of the parent-folder button
+  std::string home = "Home";      // tooltip of the home-folder button
+};
+
 struct PickOptions {
   PickTarget target = PickTarget::Folder;
-  std::string title{};
+  std::string title{};     // also the external chooser's title; empty: "Open Folder" or "Open File"
   std::string startDir{};  // empty: the home folder
   PickerBackend backend = PickerBackend::Auto;
+  PickTexts texts{};
 };
 
 using PickDone = std::function<void(std::optional<std::string> path)>;

@@ -1,3 +1,5 @@
+// The in-window file and folder browser behind pickPath: a modal card with the title, up and home
+// buttons, a path field, the listing, the current choice and the two buttons (see picker_browser.h).
 #include "ui/picker_browser.h"
 
 #include <imgui.h>
@@ -146,9 +148,11 @@ void pickerLayer() {
   fo.id = "path";
   fo.onSubmit = [&b] { b.goTo = b.field; };
   std::vector<Node> nav = {
-      iconButton({.icon = "up", .tooltip = "Up", .iconSize = 18, .padding = Insets::all(5), .id = "up"},
+      iconButton({.icon = "up", .tooltip = b.opts.texts.up, .iconSize = 18, .padding = Insets::all(5),
+                  .id = "up"},
                  [&b] { b.goTo = fs::path(b.dir).parent_path().string(); }),
-      iconButton({.icon = "home", .tooltip = "Home", .iconSize = 18, .padding = Insets::all(5), .id = "home"},
+      iconButton({.icon = "home", .tooltip = b.opts.texts.home, .iconSize = 18, .padding = Insets::all(5),
+                  .id = "home"},
                  [&b] { b.goTo = platform::homeDir(); }),
       textField(&b.field, fo),
   };
@@ -170,10 +174,15 @@ void pickerLayer() {
   Node chosenText = text(chosen, cs);
   chosenText.box.grow = 1;
   body.push_back(row({.alignSelf = Align::Stretch, .gap = 8, .align = Align::Center},
-                     {std::move(chosenText), button("Cancel", {.minWidth = 76}, [&] { cancel(); }),
-                      button("OK", {.kind = ButtonKind::Primary, .disabled = chosen.empty(), .minWidth = 76},
+                     {std::move(chosenText),
+                      button(b.opts.texts.cancel, {.id = "cancel", .minWidth = 76}, [&] { cancel(); }),
+                      button(b.opts.texts.open,
+                             {.kind = ButtonKind::Primary, .disabled = chosen.empty(), .id = "open", .minWidth = 76},
                              [&, chosen] { choose(chosen); })}));
-  Node content = column({.gap = 10, .padding = Insets::all(16), .align = Align::Stretch}, std::move(body));
+  // The card has a fixed height: the content fills it so the list takes what is left.
+  Node content =
+      column({.grow = 1, .alignSelf = Align::Stretch, .gap = 10, .padding = Insets::all(16), .align = Align::Stretch},
+             std::move(body));
   ModalOptions mo;
   mo.width = 600;
   mo.height = 480;

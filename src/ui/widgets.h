@@ -50,7 +50,7 @@ struct ButtonOptions {
   std::string tooltip{};  // shown after hovering a moment
   float minWidth = 0;
   float height = 28;
-  // Draws a focus ring: the dialog's default button.
+  // Draws a focus ring: the button Enter presses (a dialog's focused button); probe state "focused".
   bool focusRing = false;
 };
 
@@ -66,10 +66,14 @@ struct IconButtonOptions {
   float radius = 4;
   bool disabled = false;
   std::string id{};  // default: the icon name and label
+  // Replacements for the theme's hover and pressed backgrounds and for the content colour while
+  // hovered or pressed (a window's close button turns red with a white cross).
+  std::optional<Color> hoverBackground{}, pressedBackground{}, hoverColor{};
 };
 
 // A small button: the background animates (120 ms) to SurfacePressed while pressed and
-// SurfaceHover while hovered, and the content shrinks to 0.92 while pressed (90 ms).
+// SurfaceHover while hovered (or the replacements given), and the content shrinks to 0.92 while
+// pressed (90 ms).
 Node iconButton(IconButtonOptions opts, std::function<void()> onClick);
 
 struct CheckboxOptions {

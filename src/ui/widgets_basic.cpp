@@ -262,7 +262,7 @@ Node button(std::string_view label, ButtonOptions opts, std::function<void()> on
       x += iconW;
     }
     drawText(dl, ImVec2(x, y), lbl, ts, fg, 0, r.w);
-    std::string state = opts.disabled ? "disabled" : opts.focusRing ? "default" : "";
+    std::string state = opts.disabled ? "disabled" : opts.focusRing ? "focused" : "";
     record(opts.id, "button", lbl, r, fg, bg, border, state);
     if (!opts.tooltip.empty()) tooltipFor(opts.id, r, opts.tooltip);
     if (st.clicked && onClick) onClick();
@@ -287,7 +287,9 @@ Node iconButton(IconButtonOptions opts, std::function<void()> onClick) {
   n.draw = [opts, ts, onClick = std::move(onClick)](const Rect& r) {
     const Theme& t = theme();
     ItemState st = interact(opts.id, r, opts.disabled);
-    Color target = st.held ? t.SurfacePressed : st.hovered ? t.SurfaceHover : Color{0, 0, 0, 0};
+    Color target = st.held      ? opts.pressedBackground.value_or(t.SurfacePressed)
+                   : st.hovered ? opts.hoverBackground.value_or(t.SurfaceHover)
+                                : Color{0, 0, 0, 0};
     ImGui::PushID(opts.id.data(), opts.id.data() + opts.id.size());
     Color bg = animateColor(ImGui::GetID("##bg"), target, std::chrono::milliseconds(120));
     float scale = animate(ImGui::GetID("##scale"), st.held ? 0.92f : 1.0f, std::chrono::milliseconds(90));
@@ -295,6 +297,7 @@ Node iconButton(IconButtonOptions opts, std::function<void()> onClick) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     if (bg.a) dl->AddRectFilled(minOf(r), maxOf(r), packed(bg), opts.radius);
     Color fg = faded(opts.color.value_or(t.Text), opts.disabled);
+    if (opts.hoverColor && !opts.disabled && (st.hovered || st.held)) fg = *opts.hoverColor;
     // Content scales around the button's centre while pressed.
     float cx = r.centerX(), cy = r.centerY();
     Rect inner{r.x + opts.padding.left, r.y + opts.padding.top, r.w - opts.padding.horizontal(),

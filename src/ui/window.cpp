@@ -15,6 +15,7 @@
 #include "ui/host_context.h"
 #include "ui/input_tap.h"
 #include "ui/loop.h"
+#include "ui/window_fit.h"
 #include "ui/window_hittest.h"
 #include "ui/window_state.h"
 #include "util/log.h"
@@ -65,6 +66,33 @@ void uploadFontTexture(Window& w) {
   ImGui_ImplOpenGL3_CreateFontsTexture();
   w.fontTexture = ImGui::GetIO().Fonts->TexID;
   w.fontBuild = fonts::buildCount();
+}
+
+// Fits the (still hidden) window into the usable area of the display it was created on and centres
+// it there. Without a usable area the window keeps SDL's centred placement.
+void fitToDisplay(SDL_Window* win, const WindowOptions& o) {
+  const int display = SDL_GetWindowDisplayIndex(win);
+  SDL_Rect area{};
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, &area) != 0 || area.w <= 0 || area.h <= 0) {
+    util::logf("读取显示器可用区域失败: %s", SDL_GetError());
+    if (o.minWidth > 0 && o.minHeight > 0) SDL_SetWindowMinimumSize(win, o.minWidth, o.minHeight);
+    return;
+  }
+  FittedWindow f = fitWindow(o.width, o.height, o.minWidth, o.minHeight, {area.x, area.y, area.w, area.h});
+  if (f.minW > 0 && f.minH > 0) SDL_SetWindowMinimumSize(win, f.minW, f.minH);
+  SDL_SetWindowSize(win, f.rect.w, f.rect.h);
+  SDL_SetWindowPosition(win, f.rect.x, f.rect.y);
+}
+
+// The backend reads the pointer from SDL's global mouse state, which on X11 is refreshed only by raw
+// device motion: a pointer moved by a remote desktop or by xdotool (XTest) leaves it stale, and
+// nothing under the pointer would ever look hovered. The position SDL tracked from this window's own
+// motion events is exact, so it wins while the pointer is over (or captured by) this window.
+void useTrackedMouse(const Window& w) {
+  if (SDL_GetMouseFocus() != w.sdl) return;
+  int x = 0, y = 0;
+  SDL_GetMouseState(&x, &y);
+  ImGui::GetIO().MousePos = ImVec2(static_cast<float>(x), static_cast<float>(y));
 }
 
 }  // namespace
@@ -118,8 +146,7 @@ util::Result<WindowId> createWindow(const WindowOptions& requested, ViewFn view)
   // Only the main window waits for vertical sync, so two windows drawing in one pass do not halve
   // the frame rate.
   SDL_GL_SetSwapInterval(registry().windows.empty() ? 1 : 0);
-  if (options.minWidth > 0 && options.minHeight > 0)
-    SDL_SetWindowMinimumSize(w->sdl, options.minWidth, options.minHeight);
+  fitToDisplay(w->sdl, options);
   w->id = WindowId{SDL_GetWindowID(w->sdl)};
   if (options.titleBar == TitleBar::Custom && SDL_SetWindowHitTest(w->sdl, hitTest, w.get()) != 0)
     util::logf("SDL_SetWindowHitTest: %s", SDL_GetError());
@@ -164,6 +191,7 @@ void drawWindow(Window& w) {
   // The atlas is shared: each context draws with its own texture of it.
   ImGui::GetIO().Fonts->SetTexID(w.fontTexture);
   ImGui_ImplSDL2_NewFrame();
+  useTrackedMouse(w);
   w.regions = {};
   r.current = w.id;
   r.inFrame = true;

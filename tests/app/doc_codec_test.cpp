@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/doc_codec.h"
 #include "app/doc_write.h"
@@ -89,16 +91,59 @@ TEST(DocCodec, WritesEditedTextInTheFilesOwnEncodingAndLineEnding) {
   // 你好 in GB18030 with "!" appended is written back as GB18030.
   auto gb = decodeFile("\xc4\xe3\xba\xc3\x0a");
   ASSERT_TRUE(gb);
-  EXPECT_EQ(docFileBytes({gb->text + "!", gb->enc, LineEnding::LF}), "\xc4\xe3\xba\xc3\x0a!");
+  EXPECT_EQ(docFileBytes(docText(gb->text + "!", gb->enc, LineEnding::LF)), "\xc4\xe3\xba\xc3\x0a!");
   // A CRLF file "a\r\nb\r\n" held as "a\nb\n", with "c" typed after "a".
-  EXPECT_EQ(docFileBytes({"ac\nb\n", E::encUTF8, LineEnding::CRLF}), "ac\r\nb\r\n");
+  EXPECT_EQ(docFileBytes(docText("ac\nb\n", E::encUTF8, LineEnding::CRLF)), "ac\r\nb\r\n");
   // Text that already holds "\r\n" gets no doubled carriage return.
-  EXPECT_EQ(docFileBytes({"a\r\nb\n\r", E::encUTF8, LineEnding::CRLF}), "a\r\nb\r\n\r");
-  EXPECT_EQ(docFileBytes({"a\r\nb\n", E::encUTF8, LineEnding::LF}), "a\r\nb\n");
-  EXPECT_EQ(docFileBytes({"x\n", E::encUTF16BE, LineEnding::CRLF}), "\xfe\xff\0x\0\r\0\n"s);
-  EXPECT_EQ(docFileBytes({"x", E::encUTF8BOM, LineEnding::LF}), "\xef\xbb\xbfx");
+  EXPECT_EQ(docFileBytes(docText("a\r\nb\n\r", E::encUTF8, LineEnding::CRLF)), "a\r\nb\r\n\r");
+  EXPECT_EQ(docFileBytes(docText("a\r\nb\n", E::encUTF8, LineEnding::LF)), "a\r\nb\n");
+  EXPECT_EQ(docFileBytes(docText("x\n", E::encUTF16BE, LineEnding::CRLF)), "\xfe\xff\0x\0\r\0\n"s);
+  EXPECT_EQ(docFileBytes(docText("x", E::encUTF8BOM, LineEnding::LF)), "\xef\xbb\xbfx");
   // Text GB18030 cannot hold (invalid UTF-8) falls back to the UTF-8 bytes rather than failing.
   EXPECT_EQ(encodeFile("a\xff", E::encGBK), "a\xff");
+}
+
+// Text handed over in pieces (as the buffer's chunks are written) gives exactly the bytes of the
+// whole text, wherever the pieces split a character, a surrogate pair's character or a "\r\n".
+TEST(DocCodec, PiecewiseEncodingMatchesTheWholeText) {
+  const std::string texts[] = {
+      "plain ascii\nsecond line\n",
+      "a\r\nb\n\r\r\nc\r",                             // CR LF pairs and lone CRs at every position
+      "你好，世界\n€ and 😀 and 𝄞\n",                       // 2-, 3- and 4-byte characters
+      "bad \xff\xfe bytes \xe4\xbd and a cut \xf0\x9f\x98",  // invalid UTF-8
+      "\xe4\xbd\xa0\xe5\xa5\xbd\r\n\xf0\x9f\x98\x80\r\n",
+      "",
+  };
+  // Long texts are converted in batches: their boundaries fall inside characters and pairs too.
+  std::string longText;
+  while (longText.size() < 300000) longText += "a你😀\r\n€\n\r";
+  std::vector<std::pair<std::string, std::vector<size_t>>> runs;
+  for (const std::string& text : texts) runs.push_back({text, {1, 2, 3, 4, 5, 6, 7, 8, 9}});
+  runs.push_back({longText, {1021, 4093, 65537}});
+  for (const auto& [text, steps] : runs) {
+    for (E enc : {E::encUTF8, E::encUTF8BOM, E::encUTF16LE, E::encUTF16BE, E::encGBK}) {
+      for (LineEnding eol : {LineEnding::LF, LineEnding::CRLF}) {
+        // GB18030 cannot hold invalid UTF-8: the whole file is then written as UTF-8 (decided up front).
+        const E used = enc == E::encGBK && !validUTF8(text) ? E::encUTF8 : enc;
+        const std::string want = encodeFile(withLineEnding(text, eol), used);
+        for (size_t step : steps) {
+          SCOPED_TRACE(::testing::Message() << "text " << text.substr(0, 12) << " enc " << int(enc) << " crlf "
+                                            << (eol == LineEnding::CRLF) << " step " << step);
+          UTF8Check check;
+          FileEncoder encoder(used, eol);
+          std::string got;
+          for (size_t at = 0; at < text.size(); at += step) {
+            std::string_view piece = std::string_view(text).substr(at, step);
+            check.feed(piece);
+            encoder.feed(piece, got);
+          }
+          encoder.finish(got);
+          ASSERT_TRUE(got == want) << "sizes " << got.size() << " " << want.size();
+          EXPECT_EQ(check.valid(), validUTF8(text));
+        }
+      }
+    }
+  }
 }
 
 TEST(DocCodec, CutFileDropsTheCharacterSplitByTheCut) {

@@ -50,7 +50,7 @@ TEST(DocWrite, FixturesComeBackByteForByte) {
     const bool crlf = d->text.find("\r\n") != std::string::npos;
     std::string held = d->text;
     for (size_t i; (i = held.find("\r\n")) != std::string::npos;) held.erase(i, 1);
-    auto w = writeDocFile(copy.string(), {held, d->enc, crlf ? LineEnding::CRLF : LineEnding::LF});
+    auto w = writeDocFile(copy.string(), docText(held, d->enc, crlf ? LineEnding::CRLF : LineEnding::LF));
     ASSERT_TRUE(w) << w.error();
     EXPECT_EQ(slurp(copy), before);
   }
@@ -60,15 +60,15 @@ TEST(DocWrite, EditsKeepEncodingAndLineEnding) {
   TempDir t;
   const fs::path p = t.path / "a.txt";
   std::ofstream(p, std::ios::binary) << "a\r\nb\r\n";
-  ASSERT_TRUE(writeDocFile(p.string(), {"ac\nb\n", fileEncoding::encUTF8, LineEnding::CRLF}));
+  ASSERT_TRUE(writeDocFile(p.string(), docText("ac\nb\n", fileEncoding::encUTF8, LineEnding::CRLF)));
   EXPECT_EQ(slurp(p), "ac\r\nb\r\n");
 
   std::ofstream(p, std::ios::binary | std::ios::trunc) << "\xc4\xe3\xba\xc3\x0a";
-  ASSERT_TRUE(writeDocFile(p.string(), {"你好\n!", fileEncoding::encGBK, LineEnding::LF}));
+  ASSERT_TRUE(writeDocFile(p.string(), docText("你好\n!", fileEncoding::encGBK, LineEnding::LF)));
   EXPECT_EQ(slurp(p), "\xc4\xe3\xba\xc3\x0a!");
 
   // A path that is a folder is refused with the system's words and the folder is untouched.
-  auto folder = writeDocFile(t.path.string(), {"x", fileEncoding::encUTF8, LineEnding::LF});
+  auto folder = writeDocFile(t.path.string(), docText("x", fileEncoding::encUTF8, LineEnding::LF));
   ASSERT_FALSE(folder);
   EXPECT_NE(folder.error().find("is a directory"), std::string::npos) << folder.error();
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "app/app.h"
 #include "app/docs.h"
 #include "app/messages.h"
+#include "app/save.h"
 #include "i18n/catalog.h"
 #include "support/spine_env.h"
 #include "ui/dialogs.h"
@@ -85,6 +87,15 @@ struct Harness {
   // Draws frames for a while (to show that nothing happens).
   void idle(std::chrono::milliseconds span) {
     until([] { return false; }, span);
+  }
+
+  // Writes the document through writeDoc and waits for the outcome (writes run on the save worker).
+  util::Status save(app::Doc& d) {
+    std::optional<util::Status> got;
+    app::writeDoc(*a, d, [&](app::App&, const util::Status& st) { got = st; });
+    until([&] { return got.has_value(); });
+    if (!got) return util::fail("the write did not finish");
+    return *got;
   }
 
   static bool shown(std::string_view text) { return ui::probe::findText(text) != nullptr; }

@@ -73,7 +73,7 @@ TEST(DocsOpen, FailuresAddNoTab) {
   const std::string notGb = h.file("latin.txt", "caf\xE9 \x80\x80 ok");
   auto r = app::loadDocMode(*h.a, notGb, app::OpenMode::Normal);
   ASSERT_FALSE(r.ok());
-  EXPECT_EQ(r.error(), app::kUnknownEncoding);
+  EXPECT_EQ(r.error(), "无法识别该文件的编码（试过 UTF-8 / UTF-16 / GBK）");
   EXPECT_TRUE(h.a->docs.empty());
   EXPECT_TRUE(h.a->active.empty());
 }
@@ -266,6 +266,7 @@ TEST(DocsKeys, CtrlSSavesTheActiveDocumentAndTheTitleFollows) {
   ASSERT_TRUE(h.a->activeDocTitle());
   EXPECT_TRUE(h.a->activeDocTitle()->modified);
   ASSERT_TRUE(h.host.press("Ctrl+S"));
+  ASSERT_TRUE(h.until([&] { return !d.modified(); }));
   EXPECT_EQ(readAll(p), "ac\r\nb\r\n");
   EXPECT_FALSE(h.a->activeDocTitle()->modified);
 }

@@ -1,7 +1,9 @@
 // The unsaved guard of quitting, closing the window and switching workspace, answered through the
-// dialog's buttons: one question however often quit is asked, Cancel keeps everything, Save all
-// writes and leaves, Don't save leaves without writing, and a failed save keeps the window.
+// dialog's buttons: one question however often quit is asked, one file is named and several counted,
+// Cancel keeps everything, Save all writes and leaves, Don't save leaves without writing, a failed
+// save keeps the window, and a write under way is waited for instead of asked about.
 #include <filesystem>
+#include <future>
 
 #include "app/guard.h"
 #include "platform/process.h"
@@ -75,6 +77,53 @@ TEST(QuitGuard, AnswersOfTheQuestion) {
   }
 }
 
+// One unsaved file is named in the question (and its button saves it); several are counted.
+TEST(QuitGuard, OneFileIsNamedSeveralAreCounted) {
+  struct Case {
+    const char* lang;
+    std::vector<std::string> names;
+    const char* message;
+    const char* save;
+  } cases[] = {
+      {"en", {"main.go"}, "main.go has unsaved changes.", "Save"},
+      {"zh-CN", {"main.go"}, "main.go 有未保存的更改。", "保存"},
+      {"en", {"a.go", "b.go"}, "2 file(s) are not saved.", "Save all"},
+      {"zh-CN", {"a.go", "b.go"}, "有 2 个文件尚未保存。", "全部保存"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.lang) + " " + c.message);
+    Harness h(c.lang);
+    std::vector<std::string> paths;
+    for (const auto& n : c.names) {
+      paths.push_back(h.file(n, "package p\n"));
+      h.open(paths.back()).buf()->insert(textbuf::ByteOffset{0}, "// x\n");
+    }
+    EXPECT_EQ(app::guardQuit(*h.a), ui::Decision::Refuse);
+    ASSERT_TRUE(h.until([&] { return Harness::shown(c.message); }));
+    ASSERT_TRUE(h.clickButton(c.save));
+    ASSERT_TRUE(h.until([&] { return h.a->allowExit; }));
+    for (const auto& p : paths) EXPECT_EQ(readAll(p), "// x\npackage p\n");
+  }
+}
+
+// Quitting right after Save waits for the write to land and then leaves without a question.
+TEST(QuitGuard, WaitsForAWriteUnderWayInsteadOfAsking) {
+  Harness h("en");
+  const std::string p = h.file("w.txt", "a\n");
+  h.open(p).buf()->insert(textbuf::ByteOffset{0}, "b");
+  std::promise<void> gate;
+  app::docsState(*h.a).saves->push([open = gate.get_future().share()] { open.wait(); });
+  app::Save(*h.a);
+  EXPECT_EQ(app::guardQuit(*h.a), ui::Decision::Refuse);
+  EXPECT_EQ(app::guardClose(*h.a), ui::Decision::Refuse);
+  h.idle(50ms);
+  EXPECT_FALSE(h.a->allowExit);
+  gate.set_value();
+  ASSERT_TRUE(h.until([&] { return h.a->allowExit; }));
+  EXPECT_EQ(ui::queuedMessages(), 0u);
+  EXPECT_EQ(readAll(p), "ba\n");
+}
+
 TEST(QuitGuard, NothingModifiedPassesAtOnce) {
   Harness h;
   h.open(h.file("clean.txt", "c"));
@@ -93,7 +142,7 @@ TEST(QuitGuard, FailedSaveKeepsTheWindowAndClearsThePendingQuestion) {
   ASSERT_TRUE(h.clickButton("Save all"));
   ASSERT_TRUE(h.until([&] { return !h.a->exitPending; }));
   EXPECT_FALSE(h.a->allowExit);
-  ASSERT_TRUE(h.until([] { return Harness::shown("保存失败"); }));
+  ASSERT_TRUE(h.until([] { return Harness::shown("Save failed"); }));
   // Later documents are not written after the first failure.
   EXPECT_EQ(readAll(h.pb), "b\n");
   EXPECT_TRUE(child.running());

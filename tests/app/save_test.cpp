@@ -1,10 +1,14 @@
-// Saving documents byte for byte in the encoding, mark and line ending they were read with; Save and
-// SaveAll on clean and modified documents; failed writes; closing one tab and several tabs with their
-// questions answered through the dialog's buttons.
+// Saving documents byte for byte in the encoding, mark and line ending they were read with (large
+// ones through the buffer's chunks); Save and SaveAll on clean and modified documents; writes on the
+// save worker while editing goes on, in order; failed writes; closing one tab and several tabs with
+// their questions answered through the dialog's buttons.
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <future>
 
+#include "app/disk_change.h"
+#include "app/doc_codec.h"
 #include "app/save.h"
 #include "docs_harness.h"
 
@@ -36,7 +40,7 @@ TEST(SaveRoundTrip, EncodingMarkAndLineEndingKept) {
     app::Doc& d = h.open(h.file(c.name, c.bytes));
     d.buf()->insert(textbuf::ByteOffset{c.at}, c.insert);
     ASSERT_TRUE(d.modified());
-    ASSERT_TRUE(app::writeDoc(*h.a, d).ok());
+    ASSERT_TRUE(h.save(d).ok());
     EXPECT_EQ(readAll(d.path), c.want);
     EXPECT_FALSE(d.modified());
   }
@@ -53,13 +57,13 @@ TEST(SaveCommands, SaveRewritesACleanDocumentSaveAllSkipsIt) {
   d.buf()->insert(textbuf::ByteOffset{0}, "new ");
 
   app::SaveAll(*h.a);
+  ASSERT_TRUE(h.until([&] { return !d.modified(); }));
   EXPECT_EQ(std::filesystem::last_write_time(clean), past);
   EXPECT_EQ(readAll(dirty), "new old\n");
-  EXPECT_FALSE(d.modified());
 
   h.a->active = c.path;
   app::Save(*h.a);
-  EXPECT_NE(std::filesystem::last_write_time(clean), past);
+  ASSERT_TRUE(h.until([&] { return std::filesystem::last_write_time(clean) != past; }));
   EXPECT_EQ(readAll(clean), "same\n");
 }
 
@@ -76,12 +80,66 @@ TEST(SaveCommands, APipelineHookTakesTheSaveOver) {
   hooks.snapshotSave = [&](app::Doc&) { ++snaps; };
   hooks.didSave = [&](app::Doc&) { ++saves; };
   hooks.refreshVcs = [&] { ++vcs; };
-  ASSERT_TRUE(app::writeDoc(*h.a, d).ok());
+  ASSERT_TRUE(h.save(d).ok());
   d.opened = true;
-  ASSERT_TRUE(app::writeDoc(*h.a, d).ok());
+  ASSERT_TRUE(h.save(d).ok());
   EXPECT_EQ(snaps, 2);
   EXPECT_EQ(saves, 1);
   EXPECT_EQ(vcs, 2);
+}
+
+// Holds the save worker until the returned promise is set, so a test can act while a write is
+// certainly still under way.
+std::promise<void> holdWriter(Harness& h) {
+  std::promise<void> gate;
+  app::docsState(*h.a).saves->push([open = gate.get_future().share()] { open.wait(); });
+  return gate;
+}
+
+// The write runs on the save worker with a snapshot of the text: the document stays editable, what
+// is typed meanwhile keeps it modified (the text written is the one marked saved), and a second save
+// waits for the first, so the file ends up with the later text.
+TEST(SaveAsync, EditsDuringTheWriteKeepTheDocumentModified) {
+  Harness h;
+  const std::string p = h.file("w.txt", "start\n");
+  app::Doc& d = h.open(p);
+  std::promise<void> gate = holdWriter(h);
+  d.buf()->insert(textbuf::ByteOffset{0}, "one ");
+  app::Save(*h.a);
+  d.buf()->insert(textbuf::ByteOffset{0}, "two ");
+  app::Save(*h.a);
+  d.buf()->insert(textbuf::ByteOffset{0}, "three ");
+  h.idle(100ms);
+  EXPECT_EQ(readAll(p), "start\n");  // nothing written yet, and the view went on drawing
+  EXPECT_TRUE(d.modified());
+  gate.set_value();
+  ASSERT_TRUE(h.until([&] { return app::docsState(*h.a).saving.empty(); }));
+  EXPECT_EQ(readAll(p), "two one start\n");
+  EXPECT_TRUE(d.modified());  // "three " is not on disk
+  d.buf()->undo();
+  EXPECT_EQ(d.buf()->text(), "two one start\n");
+  EXPECT_FALSE(d.modified());
+}
+
+// A large file in every encoding and line ending is written through the buffer's chunks byte for
+// byte as the whole text would be.
+TEST(SaveAsync, LargeDocumentsComeBackByteForByte) {
+  std::string text;
+  for (int i = 0; text.size() < (3u << 20); ++i) text += "第 " + std::to_string(i) + " 行 line 😀 €\n";
+  Harness h;
+  for (auto enc : {app::fileEncoding::encUTF8, app::fileEncoding::encUTF16LE, app::fileEncoding::encGBK}) {
+    for (auto eol : {app::LineEnding::LF, app::LineEnding::CRLF}) {
+      SCOPED_TRACE(::testing::Message() << int(enc) << (eol == app::LineEnding::CRLF ? " crlf" : " lf"));
+      const std::string want = app::encodeFile(app::withLineEnding(text, eol), enc);
+      const std::string p = h.file("big" + std::to_string(int(enc)) + std::to_string(int(eol)) + ".txt", want);
+      app::Doc& d = h.open(p);
+      ASSERT_EQ(d.enc, enc);
+      app::stopWatch(d);  // the emptied file below is not to be reloaded
+      writeAll(p, "");
+      ASSERT_TRUE(h.save(d).ok());
+      EXPECT_TRUE(readAll(p) == want) << "sizes " << readAll(p).size() << " " << want.size();
+    }
+  }
 }
 
 TEST(SaveFailure, ReportedAndTheBufferStaysModified) {
@@ -92,7 +150,7 @@ TEST(SaveFailure, ReportedAndTheBufferStaysModified) {
   // The path has become a folder: nothing can be written there.
   std::filesystem::remove(p);
   std::filesystem::create_directories(p + "/inside");
-  EXPECT_FALSE(app::writeDoc(*h.a, d).ok());
+  EXPECT_FALSE(h.save(d).ok());
   EXPECT_TRUE(d.modified());
   ASSERT_TRUE(h.until([] { return Harness::shown("保存失败"); }));
   EXPECT_TRUE(std::filesystem::is_directory(p + "/inside"));
@@ -124,6 +182,18 @@ TEST(CloseTab, AnswersOfTheQuestion) {
   }
 }
 
+TEST(CloseTab, QuestionFollowsTheInterfaceLanguage) {
+  Harness h("en");
+  const std::string p = h.file("m.txt", "v1\n");
+  h.open(p).buf()->insert(textbuf::ByteOffset{0}, "v2 ");
+  app::CloseDoc(*h.a, p);
+  ASSERT_TRUE(h.until([] { return Harness::shown("m.txt has unsaved changes."); }));
+  EXPECT_TRUE(Harness::shown("Unsaved changes"));
+  EXPECT_TRUE(h.clickButton("Don't save"));
+  EXPECT_TRUE(h.until([&] { return app::find(*h.a, p) == nullptr; }));
+  EXPECT_EQ(readAll(p), "v1\n");
+}
+
 TEST(CloseTab, CleanClosesWithoutAsking) {
   Harness h;
   const std::string p = h.file("c.txt", "c");
@@ -150,7 +220,7 @@ TEST(CloseTabs, OneQuestionThenSaveAllKeepsOnlyFailures) {
   ASSERT_TRUE(h.until([&] { return h.a->docs.size() == 1; }));
   EXPECT_EQ(h.a->docs[0]->path, b);
   EXPECT_EQ(readAll(a), "a1");
-  EXPECT_TRUE(h.until([] { return Harness::shown("保存失败"); }));
+  EXPECT_TRUE(h.until([] { return Harness::shown("Save failed"); }));
 }
 
 }  // namespace

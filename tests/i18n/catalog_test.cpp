@@ -103,9 +103,14 @@ const std::vector<std::string> kKeys = {
     "file.localHistory", "file.explorer", "file.delete", "file.deleteN", "file.refresh",
     "file.project", "file.delDir", "file.delOne", "file.delNDir", "file.delN", "file.delHint",
     "file.delTitle", "file.toTrash", "file.forever", "file.trashFail", "file.trashRetry",
-    // unsaved (7)
+    // unsaved (9)
     "unsaved.title", "unsaved.msg", "unsaved.saveAll", "unsaved.discard", "unsaved.exitHint",
-    "unsaved.switchHint", "unsaved.closeMsg",
+    "unsaved.switchHint", "unsaved.closeMsg", "unsaved.one", "unsaved.closeTitle",
+    // conflict (5)
+    "conflict.title", "conflict.msg", "conflict.detail", "conflict.reload", "conflict.keep",
+    // doc (7)
+    "doc.openFailed", "doc.isDir", "doc.notRegular", "doc.badEncoding", "doc.deleted", "doc.deletedOut",
+    "doc.reloadedOut",
     // new (3)
     "new.example", "new.emptyHint", "new.badName",
     // open (8)
@@ -150,9 +155,24 @@ const std::vector<std::string> kKeys = {
     "notice.pdf", "notice.office", "notice.archive", "notice.media", "notice.binary",
     // shell (6)
     "shell.view", "shell.title", "shell.added", "shell.removed", "shell.fail", "shell.unsupported",
-    // save (2)
-    "save.readonly", "save.binary",
+    // save (3)
+    "save.readonly", "save.binary", "save.failed",
 };
+
+// Keys the interface needs beyond the listed ones: the command line's problems, the folder picker,
+// the empty view before the project tree exists and the start without a display.
+const std::vector<std::string> kAddedKeys = {
+    "open.argsTitle", "open.argMissing", "open.argUnreadable", "open.argNotFile", "open.argExtraFolder",
+    "open.argUnknownOption", "view.noFileHintNoTree", "picker.folderTitle", "picker.open", "picker.up",
+    "picker.home", "start.noDisplay", "start.failed",
+};
+
+// Every key the catalog must hold.
+std::vector<std::string> allKeys() {
+  std::vector<std::string> all = kKeys;
+  all.insert(all.end(), kAddedKeys.begin(), kAddedKeys.end());
+  return all;
+}
 
 std::vector<std::string> placeholders(const std::string& text) {
   std::vector<std::string> out;
@@ -175,9 +195,10 @@ struct LangGuard {
 };
 
 TEST(Catalog, BothLanguagesHoldEveryKeyAndNothingElse) {
-  EXPECT_EQ(kKeys.size(), 447u);
-  EXPECT_EQ(std::set<std::string>(kKeys.begin(), kKeys.end()).size(), kKeys.size()) << "duplicate key in list";
-  for (const auto& k : kKeys) {
+  EXPECT_EQ(kKeys.size(), 462u);
+  const std::vector<std::string> keys = allKeys();
+  EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), keys.size()) << "duplicate key in list";
+  for (const auto& k : keys) {
     const std::string* zh = i18n::findText("zh-CN", k);
     const std::string* en = i18n::findText("en", k);
     ASSERT_NE(zh, nullptr) << k;
@@ -185,12 +206,12 @@ TEST(Catalog, BothLanguagesHoldEveryKeyAndNothingElse) {
     EXPECT_FALSE(zh->empty()) << k;
     EXPECT_FALSE(en->empty()) << k;
   }
-  // Every text in the catalog belongs to a listed key: both languages together give 2 x 447 texts.
-  EXPECT_EQ(i18n::allTexts().size(), 2 * kKeys.size());
+  // Every text in the catalog belongs to a listed key: both languages together give two texts a key.
+  EXPECT_EQ(i18n::allTexts().size(), 2 * keys.size());
 }
 
 TEST(Catalog, PlaceholdersAgreeInOrderBetweenLanguages) {
-  for (const auto& k : kKeys) {
+  for (const auto& k : allKeys()) {
     const std::string* zh = i18n::findText("zh-CN", k);
     const std::string* en = i18n::findText("en", k);
     if (!zh || !en) continue;
@@ -213,6 +234,19 @@ TEST(Catalog, QuotedTextsAreExact) {
       {"file.delDir", "Delete directory %s?\nThe directory and all its contents will be removed.",
        "确定删除目录 %s？\n目录会连同里面的内容一起删除。"},
       {"shell.added", "Added: right-click any file and pick \"%s\".", "已添加：右键任意文件就能选「%s」。"},
+      // The documents' questions and failures: the Chinese texts are the ones the product always had.
+      {"conflict.title", "File changed outside the editor", "文件已在编辑器外更改"},
+      {"conflict.msg", "%s was changed outside the editor, and you have unsaved edits.",
+       "%s 在编辑器外被修改，而你有未保存的改动。"},
+      {"conflict.detail", "Reloading discards your edits in the editor.", "重新加载会丢弃你在编辑器里的修改。"},
+      {"conflict.reload", "Reload", "重新加载"},
+      {"conflict.keep", "Keep my edits", "保留我的改动"},
+      {"unsaved.closeTitle", "Unsaved changes", "未保存的更改"},
+      {"unsaved.one", "%s has unsaved changes.", "%s 有未保存的更改。"},
+      {"save.failed", "Save failed", "保存失败"},
+      {"doc.openFailed", "Could not open the file", "打开失败"},
+      {"doc.deletedOut", "File deleted from disk: %s", "文件已从磁盘删除：%s"},
+      {"doc.reloadedOut", "File changed outside the editor, reloaded: %s", "文件已在编辑器外更改，已重新加载：%s"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(*i18n::findText("en", c.key), c.en) << c.key;

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 namespace platform {
@@ -164,6 +165,45 @@ TEST(DocFile, FailedWriteLeavesTheOldFileIntact) {
   EXPECT_EQ(slurp(linkedBig), oldBig);
   EXPECT_FALSE(fs::exists(fresh));
   EXPECT_EQ(t.entries(), 5u);  // no temporary or half-written file
+}
+
+// Content produced piece by piece lands whole and in order; a producer that fails part way (after
+// more than one batch went to disk) leaves the old content and nothing beside it, whichever way the
+// file is written.
+TEST(DocFile, StreamedContentLandsWholeOrNotAtAll) {
+  TempDir t;
+  const std::string plain = t.put("plain.txt", "old plain");
+  const std::string linked = t.put("linked.txt", "old linked");
+  ASSERT_EQ(::link(linked.c_str(), (t.path / "other-name.txt").c_str()), 0);
+  const std::string fresh = (t.path / "fresh.txt").string();
+  struct Case {
+    std::string path;
+    ReplaceMethod method;
+  } cases[] = {{plain, ReplaceMethod::Renamed}, {linked, ReplaceMethod::InPlace}, {fresh, ReplaceMethod::Created}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string before = fs::exists(c.path) ? slurp(c.path) : "";
+    auto failed = replaceFileWith(c.path, 0, [](ByteSink& sink) {
+      sink.write(std::string(3 << 20, 'x'));
+      throw std::runtime_error("the producer gave up");
+    });
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(fs::exists(c.path), !before.empty());
+    if (!before.empty()) EXPECT_EQ(slurp(c.path), before);
+
+    std::string want;
+    auto r = replaceFileWith(c.path, 0, [&](ByteSink& sink) {
+      for (int i = 0; i < 400000; ++i) {
+        const std::string piece = std::to_string(i) + (i % 10 == 9 ? "\n" : ",");
+        want += piece;
+        if (!sink.write(piece)) return;
+      }
+    });
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(*r, c.method);
+    EXPECT_EQ(slurp(c.path), want);
+  }
+  EXPECT_EQ(t.entries(), 4u);  // no temporary file left behind
 }
 
 TEST(DocFile, ReadOnlyFileFailsAndReadOnlyFolderWritesInPlace) {

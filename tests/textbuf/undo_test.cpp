@@ -183,6 +183,27 @@ TEST(Undo, SavingInsideATypedWordStartsANewStep) {
   EXPECT_FALSE(buf.modified());
 }
 
+// A save that writes a snapshot while typing goes on marks the snapshot's text, not the current one.
+TEST(Undo, SavePointMarksTheTextItWasTakenFor) {
+  Buffer buf;
+  type(buf, "ab");
+  const SavePoint point = buf.savePoint();
+  type(buf, "cd");  // typed while the write runs: a step of its own
+  buf.markSaved(point);
+  EXPECT_TRUE(buf.modified());
+  buf.undo();
+  EXPECT_EQ(buf.text(), "ab");
+  EXPECT_FALSE(buf.modified());
+  buf.redo();
+  EXPECT_TRUE(buf.modified());
+  // A point from before a reload names nothing the buffer can come back to.
+  const SavePoint old = buf.savePoint();
+  buf.reset("reloaded");
+  buf.markSaved(old);
+  EXPECT_TRUE(buf.modified());
+  EXPECT_FALSE(buf.undo());
+}
+
 TEST(Undo, DroppingOldStepsKeepsTheFlagHonest) {
   BufferOptions o;
   o.maxUndoSteps = 3;

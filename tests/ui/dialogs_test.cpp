@@ -7,6 +7,7 @@
 #include <chrono>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "ui/dialogs.h"
 #include "ui/probe.h"
@@ -54,7 +55,7 @@ TEST(MessageDialog, WorkerGetsTheClickedButton) {
   EXPECT_NE(probe::findRole("icon", "question"), nullptr);
   // The destructive button is drawn in the danger role; the default one carries the focus ring.
   EXPECT_EQ(probe::findRole("button", "Don't Save")->bg, packed(theme().Danger));
-  EXPECT_EQ(probe::findRole("button", "Save")->state, "default");
+  EXPECT_EQ(probe::findRole("button", "Save")->state, "focused");
   EXPECT_EQ(answer.wait_for(0ms), std::future_status::timeout);  // still waiting for the user
   ASSERT_TRUE(host.clickText("Don't Save"));
   EXPECT_EQ(answer.get(), 1);
@@ -75,6 +76,44 @@ TEST(MessageDialog, KeysAnswerWithCancelAndDefault) {
     auto answer = std::async(std::launch::async, [] { return showMessage(saveQuestion()); });
     ASSERT_TRUE(frameUntil(host, [] { return buttonShown("Save"); }));
     ASSERT_TRUE(host.press(c.key));
+    EXPECT_EQ(answer.get(), c.want);
+  }
+}
+
+// Tab, Shift+Tab and the arrows move the focus ring between the buttons (wrapping around), Enter
+// presses the focused button and Escape still cancels.
+TEST(MessageDialog, KeysMoveTheFocusBetweenButtons) {
+  struct Case {
+    std::vector<const char*> keys;
+    const char* focused;  // the button with the ring before the last key
+    int want;
+  } cases[] = {
+      {{"Enter"}, "Save", 0},
+      {{"Tab", "Enter"}, "Don't Save", 1},
+      {{"Tab", "Tab", "Enter"}, "Cancel", 2},
+      {{"Tab", "Tab", "Tab", "Enter"}, "Save", 0},
+      {{"Shift+Tab", "Enter"}, "Cancel", 2},
+      {{"Right", "Enter"}, "Don't Save", 1},
+      {{"Right", "Right", "Left", "Enter"}, "Don't Save", 1},
+      {{"Left", "Enter"}, "Cancel", 2},
+      {{"Tab", "Escape"}, "Don't Save", 2},
+      {{"Keypad Enter"}, "Save", 0},
+  };
+  for (const Case& c : cases) {
+    std::string trace;
+    for (const char* k : c.keys) trace += std::string(k) + " ";
+    SCOPED_TRACE(trace);
+    TestHost host;
+    host.setView([] { messageDialogLayer(); });
+    auto answer = std::async(std::launch::async, [] { return showMessage(saveQuestion()); });
+    ASSERT_TRUE(frameUntil(host, [] { return buttonShown("Save"); }));
+    for (size_t i = 0; i + 1 < c.keys.size(); ++i) ASSERT_TRUE(host.press(c.keys[i]));
+    host.frame();
+    // Exactly one button carries the ring, and the default button keeps its primary colour.
+    for (const char* b : {"Save", "Don't Save", "Cancel"})
+      EXPECT_EQ(probe::findRole("button", b)->state, std::string(b) == c.focused ? "focused" : "") << b;
+    EXPECT_EQ(probe::findRole("button", "Save")->bg, packed(theme().Accent));
+    ASSERT_TRUE(host.press(c.keys.back()));
     EXPECT_EQ(answer.get(), c.want);
   }
 }

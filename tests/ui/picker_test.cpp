@@ -108,7 +108,7 @@ TEST(Picker, InWindowBrowserNavigatesAndChooses) {
   host.frame();
   ASSERT_NE(probe::findRole("row", "Y.go"), nullptr);
   EXPECT_EQ(probe::findRole("row", ".hidden"), nullptr);
-  EXPECT_EQ(probe::findRole("button", "OK")->state, "disabled");  // no file chosen yet
+  EXPECT_EQ(probe::findRole("button", "Open")->state, "disabled");  // no file chosen yet
   // A second request while one is open is cancelled at once.
   std::optional<std::optional<std::string>> second;
   pickPath({.backend = PickerBackend::InWindow}, [&](std::optional<std::string> p) { second = p; });
@@ -125,10 +125,26 @@ TEST(Picker, InWindowBrowserNavigatesAndChooses) {
   ASSERT_NE(probe::findRole("row", "z.txt"), nullptr);
   ASSERT_TRUE(host.clickText("z.txt"));
   host.frame();
-  ASSERT_TRUE(host.clickText("OK"));
+  ASSERT_TRUE(host.clickText("Open"));
   ASSERT_TRUE(got.has_value());
   EXPECT_EQ(*got, (fx.root / "z.txt").string());
   EXPECT_FALSE(pickerOpen());
+}
+
+TEST(Picker, InWindowBrowserListFillsTheCard) {
+  Fixture fx;
+  TestHost host;
+  host.setView([] { pickerLayer(); });
+  pickPath({.target = PickTarget::File, .startDir = fx.root.string(), .backend = PickerBackend::InWindow},
+           [](std::optional<std::string>) {});
+  host.frame();
+  const probe::Item* card = probe::findId("picker");
+  const probe::Item* open = probe::findRole("button", "Open");
+  ASSERT_NE(card, nullptr);
+  ASSERT_NE(open, nullptr);
+  // The buttons sit at the bottom of the card, the list takes the height between.
+  EXPECT_GT(open->rect.y + open->rect.h, card->rect.y + card->rect.h - 40);
+  host.press("Escape");
 }
 
 TEST(Picker, InWindowBrowserCancelsAndReportsBadPaths) {

@@ -67,6 +67,60 @@ int writeAllAt(int fd, std::string_view data, off_t offset) {
   return 0;
 }
 
+// Gathers the produced pieces into writes of 1 MiB at increasing offsets; remembers the first error.
+class FdSink final : public ByteSink {
+ public:
+  explicit FdSink(int fd) : fd_(fd) { buf_.reserve(kBatch); }
+  bool write(std::string_view bytes) override {
+    if (err_ != 0) return false;
+    if (buf_.size() + bytes.size() > kBatch) flush();
+    if (bytes.size() >= kBatch) {
+      put(bytes);
+    } else {
+      buf_.append(bytes);
+    }
+    return err_ == 0;
+  }
+  // Writes what is gathered; 0 or the errno of the first failure.
+  int finish() {
+    flush();
+    return err_;
+  }
+  off_t written() const { return off_; }
+  void fail(int err) {
+    if (err_ == 0) err_ = err;
+  }
+
+ private:
+  static constexpr size_t kBatch = size_t{1} << 20;
+  void put(std::string_view bytes) {
+    if (err_ != 0 || bytes.empty()) return;
+    err_ = writeAllAt(fd_, bytes, off_);
+    off_ += static_cast<off_t>(bytes.size());
+  }
+  void flush() {
+    put(buf_);
+    buf_.clear();
+  }
+  int fd_;
+  off_t off_ = 0;
+  int err_ = 0;
+  std::string buf_;
+};
+
+// Runs the producer into a sink on `fd` and writes out the rest; 0 or the errno of the failure.
+int produce(int fd, const ContentWriter& content, off_t* size = nullptr) {
+  FdSink sink(fd);
+  try {
+    content(sink);
+  } catch (...) {
+    sink.fail(EIO);
+  }
+  int err = sink.finish();
+  if (size) *size = sink.written();
+  return err;
+}
+
 // Reads the whole file behind `fd` from offset 0 (used for the in-place backup).
 int readAll(int fd, std::string& out) {
   out.clear();
@@ -84,10 +138,10 @@ int readAll(int fd, std::string& out) {
   }
 }
 
-util::Result<ReplaceMethod> createNew(const std::string& path, std::string_view bytes) {
+util::Result<ReplaceMethod> createNew(const std::string& path, const ContentWriter& content) {
   Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644));
   if (fd.fd < 0) return fail("open", path);
-  int err = writeAllAt(fd.fd, bytes, 0);
+  int err = produce(fd.fd, content);
   if (err == 0 && ::fsync(fd.fd) != 0) err = errno;
   if (err == 0 && fd.reset() != 0) err = errno;
   if (err != 0) {
@@ -99,7 +153,7 @@ util::Result<ReplaceMethod> createNew(const std::string& path, std::string_view 
 
 // Rewrites the file in place: the space is reserved first where the file system can, and the old
 // content is kept in memory and written back if anything fails on the way.
-util::Result<ReplaceMethod> rewriteInPlace(const std::string& path, std::string_view bytes) {
+util::Result<ReplaceMethod> rewriteInPlace(const std::string& path, int64_t sizeHint, const ContentWriter& content) {
   struct stat target {};
   if (::stat(path.c_str(), &target) != 0) return fail("stat", path);
   if (!S_ISREG(target.st_mode)) return util::fail("write " + path + ": not a regular file");
@@ -111,12 +165,13 @@ util::Result<ReplaceMethod> rewriteInPlace(const std::string& path, std::string_
   std::string old;
   if (int err = readAll(fd.fd, old)) return fail("read", path, err);
 
-  if (bytes.size() > old.size()) {
-    int r = ::fallocate(fd.fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size()));
+  if (sizeHint > static_cast<int64_t>(old.size())) {
+    int r = ::fallocate(fd.fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(sizeHint));
     if (r != 0 && errno != EOPNOTSUPP && errno != ENOSYS) return fail("write", path);
   }
-  int err = writeAllAt(fd.fd, bytes, 0);
-  if (err == 0 && ::ftruncate(fd.fd, static_cast<off_t>(bytes.size())) != 0) err = errno;
+  off_t size = 0;
+  int err = produce(fd.fd, content, &size);
+  if (err == 0 && ::ftruncate(fd.fd, size) != 0) err = errno;
   if (err == 0 && ::fsync(fd.fd) != 0) err = errno;
   if (err == 0) {
     if (fd.reset() != 0) return fail("close", path);
@@ -135,8 +190,8 @@ enum class Attempt { Done, Unsuitable };
 
 // Replaces the file through a temporary file with the old file's owner and mode (the shared replace
 // step). Unsuitable when the temporary file cannot be made identical (then the caller writes in place).
-util::Result<Attempt> replaceByRename(const std::string& path, std::string_view bytes) {
-  auto r = util::replaceThroughTemp(path, util::Likeness::Exact, [&](util::ByteSink& sink) { sink.write(bytes); });
+util::Result<Attempt> replaceByRename(const std::string& path, const ContentWriter& content) {
+  auto r = util::replaceThroughTemp(path, util::Likeness::Exact, content);
   if (!r) return util::fail(r.error());
   return *r == util::TempReplace::Replaced ? Attempt::Done : Attempt::Unsuitable;
 }
@@ -193,9 +248,13 @@ util::Result<FileHead> readFileHead(const std::string& path, size_t limit) {
 }
 
 util::Result<ReplaceMethod> replaceFile(const std::string& path, std::string_view bytes) {
+  return replaceFileWith(path, static_cast<int64_t>(bytes.size()), [bytes](ByteSink& sink) { sink.write(bytes); });
+}
+
+util::Result<ReplaceMethod> replaceFileWith(const std::string& path, int64_t sizeHint, const ContentWriter& content) {
   struct stat lst {};
   if (::lstat(path.c_str(), &lst) != 0) {
-    if (errno == ENOENT) return createNew(path, bytes);
+    if (errno == ENOENT) return createNew(path, content);
     return fail("stat", path);
   }
   if (S_ISDIR(lst.st_mode)) return util::fail("write " + path + ": is a directory");
@@ -207,14 +266,14 @@ util::Result<ReplaceMethod> replaceFile(const std::string& path, std::string_vie
     // Extended attributes (access lists, security labels) would not carry over to a new file.
     ssize_t xattrs = ::listxattr(path.c_str(), nullptr, 0);
     if (xattrs <= 0) {
-      auto r = replaceByRename(path, bytes);
+      auto r = replaceByRename(path, content);
       if (!r) return util::fail(r.error());
       if (*r == Attempt::Done) return ReplaceMethod::Renamed;
     }
   } else if (!S_ISLNK(lst.st_mode) && !S_ISREG(lst.st_mode)) {
     return util::fail("write " + path + ": not a regular file");
   }
-  return rewriteInPlace(path, bytes);
+  return rewriteInPlace(path, sizeHint, content);
 }
 
 }  // namespace platform

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/editor/auto_indent.h"
 #include "ui/editor/comments.h"
 #include "ui/editor/editor_colors.h"
 #include "ui/editor/editor_extension.h"
@@ -57,6 +58,8 @@ class Editor {
   void setTexts(const EditorTexts& texts) { texts_ = texts; }
   void setCommentTokens(CommentTokens tokens) { comments_ = std::move(tokens); }
   const CommentTokens& commentTokens() const { return comments_; }
+  // Whether Enter after a ":" indents (the language layer sets it; Python).
+  void setColonOpensBlock(ColonOpensBlock colon) { colonOpensBlock_ = colon; }
 
   // ---- caret, selection, scrolling ----
   Selection selection() const { return sel_; }
@@ -173,6 +176,7 @@ class Editor {
   bool replaceSelection(std::string_view text, textbuf::EditOrigin origin);
   bool applyEdits(std::vector<textbuf::Edit> edits, textbuf::EditOrigin origin, bool mapSelection);
   void typeText(std::string_view text);
+  void typeCloser(char closer);
   void newline();
   void backspace();
   void deleteForward();
@@ -201,7 +205,8 @@ class Editor {
   // editor_draw.cpp
   void paint(ImDrawList* dl, float x0, float y0, float width, float height);
   void paintScrollbars(ImDrawList* dl, float x0, float y0, float width, float height);
-  void paintIndentGuides(ImDrawList* dl, int64_t line, std::string_view text, float textLeft, float top, float bottom);
+  void paintIndentGuides(ImDrawList* dl, const LineIndents& indents, int64_t line, std::string_view text,
+                         float textLeft, float top, float bottom);
   void paintBlankMark(ImDrawList* dl, char32_t blank, float x, int cells, float top);
   void handleScrollbars(float x0, float y0, float width, float height);
 
@@ -227,6 +232,7 @@ class Editor {
   EditorColors colors_;
   EditorTexts texts_;
   CommentTokens comments_;
+  ColonOpensBlock colonOpensBlock_ = ColonOpensBlock::No;
   ImFont* fontOverride_ = nullptr;
 
   Selection sel_;

@@ -222,6 +222,9 @@ void Editor::paint(ImDrawList* dl, float x0, float y0, float width, float height
 
   int64_t row = std::max<int64_t>(firstRow, 0);
   float y = y0 + static_cast<float>(row) * lineH_ - scrollY_;
+  // Blank lines on screen take their guides from their neighbours: each line is read once a frame.
+  const SnapshotLines guideLines(seen_);
+  const LineIndents guideIndents(guideLines, tab);
   std::string text;
   while (row < total && y < bottom) {
     const RowPos pos = rows_.lineOfRow(row);
@@ -314,7 +317,7 @@ void Editor::paint(ImDrawList* dl, float x0, float y0, float width, float height
         }
       }
 
-      if (sub == 0) paintIndentGuides(dl, line, text, textLeft, top, bot);
+      if (sub == 0) paintIndentGuides(dl, guideIndents, line, text, textLeft, top, bot);
       // Blanks inside the selection show as marks: a dot for a space, an arrow for a tab.
       const int64_t selFrom = sel_.start().value - ls.value, selTo = sel_.end().value - ls.value;
 
@@ -475,12 +478,11 @@ void Editor::paint(ImDrawList* dl, float x0, float y0, float width, float height
   dl->PopClipRect();
 }
 
-void Editor::paintIndentGuides(ImDrawList* dl, int64_t line, std::string_view text, float textLeft, float top,
-                               float bottom) {
+void Editor::paintIndentGuides(ImDrawList* dl, const LineIndents& indents, int64_t line, std::string_view text,
+                               float textLeft, float top, float bottom) {
   const int tab = options_.tabWidth;
   // A line with text has its own indentation; only a blank one reads its neighbours.
-  SnapshotLines lines(seen_);
-  const int indent = isBlankLine(text) ? guideIndent(lines, line, tab) : indentCells(text, tab);
+  const int indent = isBlankLine(text) ? guideIndent(indents, line) : indentCells(text, tab);
   for (int col = 0; col < indent; col += tab) {
     const bool active = col == activeGuide_.column && line >= activeGuide_.first && line <= activeGuide_.last;
     const float x = std::floor(textLeft - scrollX_ + static_cast<float>(col) * charW_) + 0.5f;

@@ -1,5 +1,6 @@
-// Edits of the editor view: typing, line breaks, deletions, indentation, clipboard, undo and redo, and
-// the comment toggles. Every edit goes through the buffer, then the layout follows (syncToBuffer) and
+// Edits of the editor view: typing (a closing bracket that starts a line moves it back), line breaks
+// (indented after an opening bracket), deletions, indentation, clipboard, undo and redo, and the
+// comment toggles. Every edit goes through the buffer, then the layout follows (syncToBuffer) and
 // the caret is placed. Read-only editors refuse all of them.
 #include <algorithm>
 
@@ -66,18 +67,60 @@ void Editor::typeText(std::string_view text) {
     if (!(c.valid && (c.cp < 0x20 || c.cp == 0x7F))) clean.append(text.substr(i, c.len));
     i += c.len;
   }
-  if (!clean.empty()) replaceSelection(clean, EditOrigin::Typing);
+  // Closing brackets may move their line: each goes in on its own.
+  size_t from = 0;
+  for (size_t i = 0; i < clean.size(); ++i) {
+    if (!openerOf(clean[i])) continue;
+    if (i > from) replaceSelection(std::string_view(clean).substr(from, i - from), EditOrigin::Typing);
+    typeCloser(clean[i]);
+    from = i + 1;
+  }
+  if (from < clean.size()) replaceSelection(std::string_view(clean).substr(from), EditOrigin::Typing);
+}
+
+void Editor::typeCloser(char closer) {
+  if (!editable()) return;
+  const std::string typed(1, closer);
+  const LineIndex line = seen_.lineOf(sel_.start());
+  const ByteOffset ls = seen_.lineStart(line);
+  const std::string before = sel_.empty() ? seen_.text(ls, sel_.head) : std::string();
+  if (before.empty() || leadingBlanks(before).size() != before.size()) {
+    replaceSelection(typed, EditOrigin::Typing);
+    return;
+  }
+  // The first character of the line: back to the indentation of the line that opened the bracket,
+  // looked for a bounded way back (brackets in strings and comments count too).
+  constexpr int64_t kLookBack = 256 << 10;
+  const ByteOffset from = std::max(ByteOffset{0}, ls - kLookBack);
+  std::string openerLine;
+  std::optional<std::string_view> opener;
+  if (auto at = findOpener(seen_.text(from, ls), closer)) {
+    openerLine = seen_.lineText(seen_.lineOf(from + static_cast<int64_t>(*at)));
+    opener = openerLine;
+  }
+  const auto indent = closerIndent(before, opener, options_.tabWidth);
+  if (!indent) {
+    replaceSelection(typed, EditOrigin::Typing);
+    return;
+  }
+  // One edit, so one undo step: the line's blanks and the bracket.
+  sel_ = {ls, sel_.head};
+  replaceSelection(*indent + typed, EditOrigin::Typing);
 }
 
 void Editor::newline() {
   if (!editable()) return;
-  const LineIndex line = seen_.lineOf(sel_.start());
-  const ByteOffset ls = seen_.lineStart(line);
-  const std::string text = seen_.lineText(line);
-  size_t indent = text.find_first_not_of(" \t");
-  if (indent == std::string::npos) indent = text.size();
-  indent = std::min(indent, static_cast<size_t>(sel_.start() - ls));
-  replaceSelection("\n" + text.substr(0, indent), EditOrigin::Typing);
+  const ByteOffset from = sel_.start(), to = sel_.end();
+  const ByteOffset ls = seen_.lineStart(seen_.lineOf(from));
+  // Enough of the rest of the line to see blanks and a closing bracket after the caret.
+  const ByteOffset lineEnd = seen_.lineEnd(seen_.lineOf(to));
+  const std::string after = seen_.text(to, std::min(lineEnd, to + 4096));
+  const NewlineEdit e = newlineEdit(seen_.text(ls, from), after, {colonOpensBlock_, comments_.line},
+                                    indentUnit(options_.indent, options_.tabWidth));
+  sel_ = {from, to + static_cast<int64_t>(e.eatBlanks)};
+  if (!replaceSelection(e.text, EditOrigin::Typing)) return;
+  const ByteOffset caret = from + static_cast<int64_t>(e.caret);
+  sel_ = {caret, caret};
 }
 
 void Editor::backspace() {

@@ -102,7 +102,13 @@ void LanguageLayer::setTheme(const syntax::CodeTheme& theme) {
 }
 
 LanguageLayer::LanguageLayer(Editor& editor)
-    : editor_(editor), language_(&syntax::plainTextLanguage()), theme_(&syntax::oneDarkVivid()) {
+    : editor_(editor),
+      language_(&syntax::plainTextLanguage()),
+      theme_(&syntax::oneDarkVivid()),
+      scanner_([this](int32_t version, int64_t from, std::vector<syntax::LexState> states) {
+        cache_.acceptScan(version, from, states);
+        if (cache_.settled()) scanner_.stop();
+      }) {
   editor_.setExtension(this);
   cache_.reset(editor_.buffer().version());
 }
@@ -114,10 +120,13 @@ LanguageLayer::~LanguageLayer() {
 
 void LanguageLayer::setFileName(std::string_view fileName) {
   language_ = &syntax::languageForFile(fileName);
+  scanner_.stop();
   cache_.setLexer(*language_->lexer);
   cache_.reset(editor_.buffer().version());
   editor_.setCommentTokens({std::string(language_->lineComment), std::string(language_->blockOpen),
                             std::string(language_->blockClose)});
+  editor_.setColonOpensBlock(language_->colonBlocks == syntax::ColonBlocks::Yes ? ColonOpensBlock::Yes
+                                                                                 : ColonOpensBlock::No);
 }
 
 // ---- decorations ----
@@ -568,7 +577,20 @@ void LanguageLayer::drawHover(Editor& ed) {
   if (!hovered && !overWord) hover_.open = false;
 }
 
+// Lines drawn from provisional states: the lines above them are lexed on a worker, whose batches
+// settle the cache and bring the next frame.
+void LanguageLayer::settleColours() {
+  if (cache_.settled()) {
+    scanner_.stop();  // one still lexing a text that an edit has replaced is of no use
+    return;
+  }
+  const textbuf::Snapshot& s = editor_.buffer().current();
+  if (cache_.version() != s.version() || scanner_.busyWith(s.version())) return;
+  if (auto job = cache_.pendingScan(s.lineCount())) scanner_.run(s, cache_.lexer(), *job);
+}
+
 void LanguageLayer::endPaint(Editor& ed, ImDrawList*) {
+  settleColours();
   mouse(ed);
   // Mirrored snippet places follow what was typed this frame; the editor shows them next frame.
   if (session_.mirror(editor_.buffer())) ui::requestFrame();

@@ -1,11 +1,13 @@
 // LanguageLayer: everything the code editor shows and does for a language, attached to one Editor as
 // its extension: syntax colouring by the file's language through a line-state cache and a code
-// theme; diagnostics (moved through the buffer's change log) drawn as wavy underlines with their
+// theme (lines far from any lexed one are drawn from a provisional state while a worker lexes the
+// lines above them); diagnostics (moved through the buffer's change log) drawn as wavy underlines with their
 // message on hover; inlay hints drawn as muted chips inside the text at their offsets (cells the
 // editor leaves for them, so no offset changes); gutter marks and gutter clicks by line; line
 // backgrounds; the completion popup, snippet sessions, hover cards and the definition and
 // context-menu hooks.
-// UI thread only. The app makes one per document editor and answers its hooks.
+// UI thread only (its scanner's worker reads only a snapshot). The app makes one per document editor
+// and answers its hooks.
 #pragma once
 #include <functional>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "ui/editor/completion_popup.h"
 #include "ui/editor/editor_colors.h"
 #include "ui/editor/editor_extension.h"
+#include "ui/editor/lex_scan.h"
 #include "ui/editor/snippet_session.h"
 #include "ui/editor/syntax/code_theme.h"
 #include "ui/editor/syntax/diagnostics.h"
@@ -79,6 +82,9 @@ class LanguageLayer final : public EditorExtension {
   // Chooses the lexer and comment tokens by file name (plain text when unknown).
   void setFileName(std::string_view fileName);
   const syntax::Language& language() const { return *language_; }
+  // Whether the colours drawn are final: false while lines far from any lexed one are drawn from a
+  // provisional state and a scan on a worker lexes the lines above them.
+  bool coloursSettled() const { return cache_.settled(); }
   // Also gives the editor the theme's chrome colours (text, gutter numbers, active line, selection,
   // caret, brackets, find matches, occurrences, wrap guide); its background colours stay the app's.
   void setTheme(const syntax::CodeTheme& theme);
@@ -153,6 +159,7 @@ class LanguageLayer final : public EditorExtension {
   void drawHover(Editor&);
   void moveDiagnostics();
   void moveInlays();
+  void settleColours();
   std::span<const InlayHint> inlaysOnLine(int64_t line);
   static int inlayCells(const InlayHint& h);
 
@@ -161,6 +168,7 @@ class LanguageLayer final : public EditorExtension {
   const syntax::CodeTheme* theme_;
   LanguageHooks hooks_;
   syntax::LineStateCache cache_;
+  LexScanner scanner_;
   syntax::DiagnosticStore diagnostics_;
   std::vector<InlayHint> inlays_;  // sorted by offset
   textbuf::Version inlayVersion_ = 0;

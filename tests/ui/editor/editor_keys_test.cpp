@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor_harness.h"
+#include "ui/editor/language_layer.h"
 
 namespace editor_test {
 namespace {
@@ -35,7 +36,7 @@ const KeyCase kCases[] = {
     {"ctrl backspace word", "foo bar|", "Ctrl+Backspace", "foo |"},
     // Enter keeps indentation.
     {"enter", "ab|cd", "Enter", "ab\n|cd"},
-    {"enter keeps indent", "    if x {|", "Enter", "    if x {\n    |"},
+    {"enter keeps indent", "    x()|", "Enter", "    x()\n    |"},
     {"enter keeps tab indent", "\tfoo|", "Enter", "\tfoo\n\t|"},
     {"enter inside indent", "  |  x", "Enter", "  \n  |  x"},
     // Tab and Shift+Tab.
@@ -109,6 +110,83 @@ std::string caseName(const ::testing::TestParamInfo<KeyCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EditorKeys, ::testing::ValuesIn(kCases), caseName);
+
+// Indentation that follows brackets (and Python's colons), with the language set by file name as the
+// app does: Go with 4 spaces, Go with tabs, Python with 4 spaces.
+enum class Lang { Go, GoTabs, Python };
+
+struct IndentCase {
+  const char* name;
+  Lang lang;
+  const char* before;
+  const char* keys;
+  const char* after;
+};
+
+const IndentCase kIndentCases[] = {
+    // Enter after an opener indents one level; between a pair the closer gets its own line.
+    {"brace", Lang::Go, "func f() {|", "Enter", "func f() {\n    |"},
+    {"paren", Lang::Go, "call(a,|", "Enter", "call(a,\n|"},
+    {"open paren", Lang::Go, "call(|", "Enter", "call(\n    |"},
+    {"square bracket", Lang::Go, "xs := [|", "Enter", "xs := [\n    |"},
+    {"nested brace", Lang::Go, "    if x {|", "Enter", "    if x {\n        |"},
+    {"blanks after brace", Lang::Go, "if x {  |", "Enter", "if x {  \n    |"},
+    {"between braces", Lang::Go, "func f() {|}", "Enter", "func f() {\n    |\n}"},
+    {"between parens indented", Lang::Go, "    f(|)", "Enter", "    f(\n        |\n    )"},
+    {"between braces with blanks", Lang::Go, "{|  }", "Enter", "{\n    |\n}"},
+    {"mismatched pair", Lang::Go, "f(|}", "Enter", "f(\n    |}"},
+    {"selection replaced", Lang::Go, "f() {^xyz|}", "Enter", "f() {\n    |\n}"},
+    {"brace in line comment", Lang::Go, "x := 1 // {|", "Enter", "x := 1 // {\n|"},
+    {"comment marker in string", Lang::Go, "s := \"//\" + f(|", "Enter", "s := \"//\" + f(\n    |"},
+    {"colon in Go", Lang::Go, "case 1:|", "Enter", "case 1:\n|"},
+    {"colon in Python", Lang::Python, "def f(x):|", "Enter", "def f(x):\n    |"},
+    {"nested colon in Python", Lang::Python, "    if x:|", "Enter", "    if x:\n        |"},
+    {"colon in Python comment", Lang::Python, "x = 1  # note:|", "Enter", "x = 1  # note:\n|"},
+    {"brace with tabs", Lang::GoTabs, "\tif x {|", "Enter", "\tif x {\n\t\t|"},
+    {"between braces with tabs", Lang::GoTabs, "func f() {|}", "Enter", "func f() {\n\t|\n}"},
+    {"typing after enter between braces", Lang::Go, "f() {|}", "Enter 'x()'", "f() {\n    x()|\n}"},
+    // A closer typed as the first character of a line goes back to its opener's indentation.
+    {"closer to opener", Lang::Go, "func f() {\n    x()\n    |", "'}'", "func f() {\n    x()\n}|"},
+    {"closer nested", Lang::Go, "    if x {\n        y()\n        |", "'}'", "    if x {\n        y()\n    }|"},
+    {"closer skips inner pairs", Lang::Go, "f(a, g(b),\n    c,\n    |", "')'", "f(a, g(b),\n    c,\n)|"},
+    {"closer without opener", Lang::Go, "        |", "'}'", "    }|"},
+    {"closer without opener off stop", Lang::Go, "      |", "']'", "    ]|"},
+    {"closer with tabs", Lang::GoTabs, "\tif x {\n\t\ty()\n\t\t|", "'}'", "\tif x {\n\t\ty()\n\t}|"},
+    {"closer after text", Lang::Go, "{\n    x|", "'}'", "{\n    x}|"},
+    {"closer already in place", Lang::Go, "{\n|", "'}'", "{\n}|"},
+    {"closer in Python", Lang::Python, "xs = [\n    1,\n    |", "']'", "xs = [\n    1,\n]|"},
+    {"enter then closer", Lang::Go, "if x {|", "Enter '}'", "if x {\n}|"},
+    // Each is one undo step.
+    {"undo indented enter", Lang::Go, "f() {|", "Enter Ctrl+Z", "f() {|"},
+    {"undo enter between braces", Lang::Go, "f() {|}", "Enter Ctrl+Z", "f() {|}"},
+    {"undo closer", Lang::Go, "{\n    x()\n    |", "'}' Ctrl+Z", "{\n    x()\n    |"},
+};
+
+class EditorIndentKeys : public ::testing::TestWithParam<IndentCase> {};
+
+TEST_P(EditorIndentKeys, IndentsAsExpected) {
+  const IndentCase& c = GetParam();
+  Harness h(c.before);
+  ui::editor::LanguageLayer layer(h.ed);
+  layer.setFileName(c.lang == Lang::Python ? "main.py" : "main.go");
+  if (c.lang == Lang::GoTabs) {
+    ui::editor::EditorOptions o = h.ed.options();
+    o.indent = ui::editor::IndentWith::Tabs;
+    h.ed.setOptions(o);
+  }
+  h.run(c.keys);
+  EXPECT_EQ(h.marked(), c.after) << c.name << ": keys " << c.keys;
+}
+
+std::string indentCaseName(const ::testing::TestParamInfo<IndentCase>& info) {
+  std::string n = info.param.name;
+  for (char& ch : n) {
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EditorIndentKeys, ::testing::ValuesIn(kIndentCases), indentCaseName);
 
 }  // namespace
 }  // namespace editor_test

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "editor_harness.h"
 #include "ui/editor/syntax/code_theme.h"
@@ -194,6 +196,33 @@ TEST(LanguageLayer, StaleCompletionAnswersAreDropped) {
   f.layer.showCompletions(ByteOffset{0}, old, {{"print", "", CompletionKind::Other, "print", {}, "", ""}});
   f.h.host.frame();
   EXPECT_FALSE(f.layer.completion().isOpen());
+}
+
+// A jump far down a long file draws its next frame at once, from a provisional state (here wrong: a
+// comment opened 400 lines above the end is not seen), while a worker lexes the lines above; its
+// states arrive with later frames and the colours settle to those of a full lex.
+TEST(LanguageLayer, FarJumpDrawsAtOnceAndColoursSettleFromAWorker) {
+  std::string text = "|";
+  for (int k = 0; k < 20000; ++k) text += k == 19600 ? "/* the rest is a comment\n" : "x := 1\n";
+  text += "y := 2";
+  Harness h(text);
+  LanguageLayer layer(h.ed);
+  layer.setFileName("main.go");
+  h.host.frame();
+  EXPECT_TRUE(layer.coloursSettled());
+  const uint32_t comment = layer.theme().colorOf(syntax::TokenKind::Comment).packed();
+  const int64_t last = h.ed.buffer().lineCount() - 1;
+  h.ed.setCaret(h.ed.buffer().current().end());
+  h.host.frame();
+  EXPECT_FALSE(layer.coloursSettled());
+  EXPECT_NE(layer.glyphColor(last, 0, 0), comment);
+  for (int k = 0; k < 4000 && !layer.coloursSettled(); ++k) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    h.host.frame();
+  }
+  ASSERT_TRUE(layer.coloursSettled());
+  EXPECT_EQ(layer.glyphColor(last, 0, 0), comment);
+  EXPECT_EQ(layer.glyphColor(last - 401, 5, 0), layer.theme().colorOf(syntax::TokenKind::Number).packed());
 }
 
 TEST(LanguageLayer, ColoursAndDecorations) {

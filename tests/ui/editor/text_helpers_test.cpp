@@ -118,6 +118,28 @@ TEST(IndentGuides, BlankLinesAndTheCaretsBlock) {
   for (const Case& c : cases) EXPECT_EQ(activeGuide(src, c.caret, 4), c.guide) << c.caret;
 }
 
+// A long stretch of blank lines inside a block: every one of them looks for its neighbours, but the
+// active guide and a screen of guides read each line about once.
+TEST(IndentGuides, BlankStretchIsReadOnce) {
+  std::vector<std::string> lines = {"func f() {", "\tif x {", "\t\ta()"};
+  for (int k = 0; k < 150; ++k) lines.push_back(k == 75 ? "\t\tb()" : "");
+  lines.insert(lines.end(), {"\t\tc()", "\t}", "}"});
+  struct CountingLines : VectorLines {
+    using VectorLines::VectorLines;
+    mutable int64_t reads = 0;
+    std::string_view line(int64_t i) const override {
+      ++reads;
+      return VectorLines::line(i);
+    }
+  } src(lines);
+  EXPECT_EQ(activeGuide(src, 40, 4), (ActiveGuide{4, 2, 153}));
+  EXPECT_LE(src.reads, src.lineCount());
+  src.reads = 0;
+  const LineIndents indents(src, 4);
+  for (int64_t l = 20; l < 80; ++l) EXPECT_EQ(guideIndent(indents, l), 8) << l;
+  EXPECT_LE(src.reads, src.lineCount());
+}
+
 TEST(Words, JumpsAndRuns) {
   struct Case {
     std::string line;

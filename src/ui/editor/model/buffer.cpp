@@ -92,6 +92,11 @@ void Buffer::markSaved() {
   history_.breakGroup();
 }
 
+SavePoint Buffer::savePoint() {
+  history_.breakGroup();
+  return SavePoint{history_.stateId()};
+}
+
 // ---- edits ----
 
 void Buffer::show(rope::NodeRef root, std::span<const Change> changes) {

@@ -35,6 +35,12 @@ struct BufferOptions {
   std::function<int64_t()> clockMs;  // a monotonic clock in milliseconds; steady_clock when empty
 };
 
+// A text the buffer held, as identified for marking it saved later (see Buffer::savePoint).
+struct SavePoint {
+  uint64_t state = 0;
+  bool operator==(const SavePoint&) const = default;
+};
+
 class Buffer {
  public:
   Buffer() : Buffer(std::string_view{}) {}
@@ -52,6 +58,12 @@ class Buffer {
   bool modified() const { return history_.stateId() != savedState_; }
   // Marks the current text as the saved one; undo or redo back to it clears the modified flag again.
   void markSaved();
+  // The identity of the current text for a save that writes a snapshot while editing goes on: taking
+  // it ends the open typing step (so undo can come back to this text), and markSaved(point) later
+  // marks this text as the saved one, whatever was typed meanwhile. A point from before reset()
+  // names no reachable text, so the buffer then stays modified until the next save.
+  SavePoint savePoint();
+  void markSaved(SavePoint point) { savedState_ = point.state; }
 
   // ---- queries (shortcuts to current()) ----
   int64_t size() const { return current_.size(); }

@@ -34,7 +34,7 @@ const std::vector<Row>& rows() {
         {{"TypeScript", "//", "/*", "*/", &typeScriptLexer()}, "", ".ts .mts .cts", "ts typescript"},
         {{"TypeScript", "//", "/*", "*/", &tsxLexer()}, "", ".tsx", "tsx"},
         {{"PHP", "//", "/*", "*/", &phpLexer()}, "", ".php .phtml .php3 .php4 .php5 .phps", "php"},
-        {{"Python", "#", "", "", &pythonLexer()}, "", ".py .pyw .pyi", "py python python3"},
+        {{"Python", "#", "", "", &pythonLexer(), ColonBlocks::Yes}, "", ".py .pyw .pyi", "py python python3"},
         {{"Rust", "//", "/*", "*/", &rustLexer()}, "", ".rs", "rs rust"},
         {{"C", "//", "/*", "*/", &cLexer()}, "", ".c .h", "c"},
         {{"C++", "//", "/*", "*/", &cppLexer()}, "", ".cpp .cc .cxx .c++ .hpp .hh .hxx .h++ .ino .ipp .tpp",

@@ -10,12 +10,16 @@
 
 namespace syntax {
 
+// Whether a line ending in ":" opens an indented block (Python).
+enum class ColonBlocks { No, Yes };
+
 struct Language {
   std::string_view name;         // shown to the user, e.g. "Go"
   std::string_view lineComment;  // e.g. "//"; empty when the language has none
   std::string_view blockOpen;    // e.g. "/*"; empty when the language has none
   std::string_view blockClose;
   const Lexer* lexer = nullptr;  // never null
+  ColonBlocks colonBlocks = ColonBlocks::No;
 };
 
 // Every language of the table, plain text first.

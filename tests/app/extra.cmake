@@ -1,0 +1,6 @@
+# The application tests also start the real program (under a private Xvfb display, or with none), so
+# they need it built and the tests' Xvfb starter.
+if(TARGET test_app)
+  add_dependencies(test_app corvo)
+  target_sources(test_app PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/ui/support/host_display.cpp)
+endif()
