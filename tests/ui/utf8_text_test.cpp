@@ -1,5 +1,6 @@
 // The shared table of tricky bytes as the views see them: the editor's column metrics, the code
-// points the fonts are asked for, and the toolkit's text, which measures as its repaired form.
+// points the fonts are asked for, the toolkit's text, which measures as its repaired form, and the
+// language layer's pointer hit test.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,8 +8,11 @@
 #include <vector>
 
 #include "support/utf8_cases.h"
+#include "ui/editor/editor_harness.h"
+#include "ui/editor/language_layer.h"
 #include "ui/editor/text_metrics.h"
 #include "ui/fonts.h"
+#include "ui/probe.h"
 #include "ui/layout.h"
 #include "ui/testhost.h"
 #include "ui/widgets.h"
@@ -53,6 +57,23 @@ TEST(Utf8Text, ToolkitTextMeasuresAsItsRepairedForm) {
     const float repaired = measureNode(text(c.repaired()), kUnbounded).w;
     EXPECT_EQ(raw, repaired) << c.what;
   }
+}
+
+// The language layer's pointer hit test (context menu, hover) steps over a row as the decoder does:
+// a stray continuation byte is a character of its own (one cell), not part of the one before it.
+TEST(Utf8Text, PointerOverAStrayByteFindsThatByte) {
+  editor_test::Harness h("|\xC3\xA9\x80\x80x\n", 800, 300);  // é, two stray bytes, x: cells 0 to 3
+  editor::LanguageLayer layer(h.ed);
+  std::vector<int64_t> asked;
+  editor::LanguageHooks hooks;
+  hooks.contextMenu = [&](textbuf::ByteOffset at) { asked.push_back(at.value); };
+  layer.setHooks(std::move(hooks));
+  h.host.frame();
+  const auto row = probe::findId("line:0:0")->rect;
+  const float charW = h.ed.charWidth();
+  h.host.click(row.x + charW * 2.5f, row.y + 4, MouseButton::Right);  // the second stray byte
+  h.host.frame();
+  EXPECT_EQ(asked, (std::vector<int64_t>{3}));
 }
 
 }  // namespace
