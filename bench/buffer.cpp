@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/editor/model/buffer.h"
+#include "text/buffer.h"
 
 using namespace textbuf;
 using Clock = std::chrono::steady_clock;

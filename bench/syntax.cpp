@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/editor/model/buffer.h"
-#include "ui/editor/syntax/languages.h"
-#include "ui/editor/syntax/line_cache.h"
+#include "text/buffer.h"
+#include "syntax/languages.h"
+#include "syntax/line_cache.h"
 
 using Clock = std::chrono::steady_clock;
 

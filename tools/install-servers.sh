@@ -13,5 +13,13 @@ fi
 echo "installing language servers into $dir: ${pins[*]}"
 cd "$dir"
 [ -f package.json ] || echo '{"name":"corvo-test-servers","private":true}' > package.json
-npm install --no-audit --no-fund --loglevel=error --save-exact "${pins[@]}"
+# npm has been seen to stall for good after its downloads; a stalled attempt is ended and tried again.
+for attempt in 1 2 3; do
+  if timeout 600 npm install --no-audit --no-fund --loglevel=error --save-exact --fetch-retries=4 \
+      --fetch-timeout=120000 "${pins[@]}"; then
+    break
+  fi
+  [ "$attempt" = 3 ] && { echo "install-servers: npm install failed three times" >&2; exit 1; }
+  echo "install-servers: npm install did not finish (attempt $attempt); trying again" >&2
+done
 echo "${pins[*]}" > "$stamp"

@@ -155,6 +155,19 @@ struct App {
   // 120 ms later the view focuses the active editor.
   void focusEditorSoon();
 
+  // ---- Editor text size (font_setup.cpp) -------------------------------------------------------
+  // The session's zoom in points on top of the configured editor size; never stored.
+  float editorZoom = 0;
+  // The configured editor size with the session's zoom, within 6..72.
+  float editorTextSize() const;
+  // Rebuilds the shared atlas between frames when the interface scale or family, the editor family
+  // or the editor size of `s` (with the zoom) is not what it holds.
+  void applyFonts(const settings& s);
+  // Ctrl+= (Ctrl++), Ctrl+- and Ctrl+0: one point larger, smaller, back to the configured size.
+  void ZoomIn();
+  void ZoomOut();
+  void ZoomReset();
+
   // ---- Settings (settings_apply.cpp) ----------------------------------------------------------
   void applySettings(const settings& s);
   void previewLanguage(const std::string& code);
@@ -209,8 +222,10 @@ std::vector<int> normalizePanelOrder(const std::vector<int>& order);
 // left as it is (no workspace).
 std::string windowTitle(const std::string& root, const std::optional<ActiveDocTitle>& doc);
 
-// The font setup for a settings record: interface family and scale, the sizes the views use.
+// The font setup for a settings record: interface family and scale, the sizes the views use, the
+// editor's family and its size (the configured one, or `editorSize` with the session's zoom).
 ui::FontSetup fontSetupFor(const settings& s);
+ui::FontSetup fontSetupFor(const settings& s, float editorSize);
 
 // "CORVO_LIGHT" exactly "1", or else "TARNWOOD_LIGHT" exactly "1".
 bool lightForcedByEnv();

@@ -11,7 +11,6 @@
 #include "app/app.h"
 #include "app/logo.h"
 #include "app/theme.h"
-#include "ui/fonts.h"
 #include "ui/host.h"
 #include "ui/loop.h"
 #include "util/log.h"
@@ -33,16 +32,6 @@ App::~App() {
   }
 }
 
-ui::FontSetup fontSetupFor(const settings& s) {
-  ui::FontSetup fs;
-  if (!s.UIFontFamily.empty()) fs.uiFamily = s.UIFontFamily;
-  // The sizes the views ask for, so text is drawn from a face of its own size.
-  fs.uiSizes = {13, 10, 11, 12, 15, 24, 34};
-  fs.monoSizes = {13};
-  fs.scale = interfaceScaleOf(s);
-  return fs;
-}
-
 bool App::lightOf(const settings& s) const {
   if (systemLight_ && effectiveTheme(s) == "system") return *systemLight_;
   return resolveLight(s);
@@ -51,15 +40,7 @@ bool App::lightOf(const settings& s) const {
 void App::applyChrome(const settings& s) {
   light = forcedLight || lightOf(s);
   setUIScale(interfaceScaleOf(s));
-  // A new interface size or family needs a new atlas; it is built between frames.
-  ui::FontSetup want = fontSetupFor(s), have = ui::fonts::setup();
-  if (ui::fonts::atlas() && (want.scale != have.scale || want.uiFamily != have.uiFamily)) {
-    have.scale = want.scale;
-    have.uiFamily = want.uiFamily;
-    ui::post([have] {
-      if (auto st = ui::fonts::configure(have); !st) util::logf("字体设置失败: %v", st.error());
-    });
-  }
+  applyFonts(s);
   th = theme(light, s.Accent, uiScale());
   if (!s.UIFontFamily.empty()) th.fontFamily = s.UIFontFamily;
   ui::setTheme(th);

@@ -18,7 +18,7 @@
 #include "platform/watch.h"
 #include "ui/editor/editor.h"
 #include "ui/editor/language_layer.h"
-#include "ui/editor/model/buffer.h"
+#include "text/buffer.h"
 
 namespace app {
 

@@ -11,7 +11,7 @@
 
 #include "app/doc_codec.h"
 #include "app/doc_kind.h"
-#include "ui/editor/model/snapshot.h"
+#include "text/snapshot.h"
 #include "util/result.h"
 
 namespace app {

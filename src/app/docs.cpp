@@ -15,8 +15,9 @@
 #include "i18n/catalog.h"
 #include "lsp/uri.h"
 #include "platform/paths.h"
-#include "ui/editor/syntax/code_theme.h"
-#include "ui/editor/syntax/languages.h"
+#include "syntax/code_theme.h"
+#include "syntax/languages.h"
+#include "util/guarded.h"
 #include "util/log.h"
 
 namespace app {
@@ -37,10 +38,11 @@ void run(const std::function<void()>& hook) {
   if (hook) hook();
 }
 
-ui::editor::EditorOptions editorOptionsFor(const settings& s, ui::editor::ReadOnly readOnly) {
+// `fontSize` is the configured size with the session's zoom (App::editorTextSize).
+ui::editor::EditorOptions editorOptionsFor(const settings& s, float fontSize, ui::editor::ReadOnly readOnly) {
   ui::editor::EditorOptions o;
   if (!s.FontFamily.empty()) o.fontFamily = s.FontFamily;
-  o.fontSize = editorFontSize(s);
+  o.fontSize = fontSize;
   o.lineHeight = editorLineHeight(s);
   o.tabWidth = editorTabSize(s);
   o.indent = s.Spaces ? ui::editor::IndentWith::Spaces : ui::editor::IndentWith::Tabs;
@@ -126,7 +128,7 @@ void installDocs(App& a) {
     const ui::editor::EditorTexts texts = editorTexts();  // the language may have changed
     for (auto& d : a.docs)
       if (d->st) {
-        d->st->setOptions(editorOptionsFor(now, d->st->options().readOnly));
+        d->st->setOptions(editorOptionsFor(now, a.editorTextSize(), d->st->options().readOnly));
         d->st->setTexts(texts);
       }
   };
@@ -179,7 +181,7 @@ std::unique_ptr<Doc> newDoc(App& a, const std::string& path, std::string_view te
   d->st = std::make_unique<ui::editor::Editor>(text);
   const syntax::Language& lang = syntax::languageForFile(platform::baseName(path));
   d->st->setCommentTokens({std::string(lang.lineComment), std::string(lang.blockOpen), std::string(lang.blockClose)});
-  d->st->setOptions(editorOptionsFor(a.applied, ui::editor::ReadOnly::No));
+  d->st->setOptions(editorOptionsFor(a.applied, a.editorTextSize(), ui::editor::ReadOnly::No));
   d->st->setColors(a.light ? ui::editor::lightEditorColors() : ui::editor::darkEditorColors());
   d->st->setTexts(editorTexts());
   d->lang = std::make_unique<ui::editor::LanguageLayer>(*d->st);
@@ -300,15 +302,7 @@ void resetDocs(App& a) {
 // ---- Workers ----------------------------------------------------------------------------------------
 
 void runWorker(std::string name, std::function<void()> body) {
-  std::thread([name = std::move(name), body = std::move(body)] {
-    try {
-      body();
-    } catch (const std::exception& e) {
-      util::logf("%s 出错: %s", name, e.what());
-    } catch (...) {
-      util::logf("%s 出错", name);
-    }
-  }).detach();
+  std::thread([name = std::move(name), body = std::move(body)] { util::runGuarded(name, body); }).detach();
 }
 
 void postToDocs(const std::weak_ptr<DocsState>& docs, std::function<void(App&)> fn) {

@@ -3,6 +3,7 @@
 
 #include <exception>
 
+#include "util/guarded.h"
 #include "util/log.h"
 
 namespace app {
@@ -40,13 +41,7 @@ void SaveQueue::run() {
     jobs_.pop_front();
     ++running_;
     lock.unlock();
-    try {
-      job();
-    } catch (const std::exception& e) {
-      util::logf("保存出错: %s", e.what());
-    } catch (...) {
-      util::logf("保存出错");
-    }
+    util::runGuarded("保存", job);
     lock.lock();
     --running_;
   }

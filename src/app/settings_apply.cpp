@@ -15,6 +15,8 @@ void App::applySettings(const settings& s) {
   if (s.Theme != before.Theme || s.Light != before.Light || s.Accent != before.Accent ||
       s.UIFontFamily != before.UIFontFamily || s.UIFontSize != before.UIFontSize) {
     applyChrome(s);
+  } else if (s.FontFamily != before.FontFamily || s.FontSize != before.FontSize) {
+    applyFonts(s);
   }
   if (applyEditorSettings) applyEditorSettings(before, s);
   ui::post({});

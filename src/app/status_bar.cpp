@@ -3,7 +3,7 @@
 
 #include "i18n/catalog.h"
 #include "platform/paths.h"
-#include "ui/editor/syntax/languages.h"
+#include "syntax/languages.h"
 #include "ui/widgets.h"
 
 namespace app {

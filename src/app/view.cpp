@@ -92,9 +92,14 @@ ui::Node plainWorkbench(const std::string& root) {
                   })});
 }
 
-bool ctrlPressed(int scancode) {
+// Whether a chord may also hold Shift (Ctrl++ is Ctrl+Shift+= on most layouts).
+enum class WithShift { No, Allowed };
+
+// Ctrl with the key and without Alt, so AltGr typing never runs a command.
+bool ctrlPressed(int scancode, WithShift shift = WithShift::No) {
   const ImGuiIO& io = ImGui::GetIO();
-  return io.KeyCtrl && !io.KeyAlt && !io.KeyShift && ImGui::IsKeyPressed(scancode, false);
+  return io.KeyCtrl && !io.KeyAlt && (shift == WithShift::Allowed || !io.KeyShift) &&
+         ImGui::IsKeyPressed(scancode, false);
 }
 
 }  // namespace
@@ -157,6 +162,11 @@ void App::view() {
   }
   // The menu's accelerator for Open Folder, until the application menu exists.
   if (ctrlPressed(SDL_SCANCODE_O)) OpenFolderDialog();
+  // The editor's text size for this session (view.zoomIn, view.zoomOut, view.zoomReset).
+  if (ctrlPressed(SDL_SCANCODE_EQUALS, WithShift::Allowed) || ctrlPressed(SDL_SCANCODE_KP_PLUS, WithShift::Allowed))
+    ZoomIn();
+  if (ctrlPressed(SDL_SCANCODE_MINUS) || ctrlPressed(SDL_SCANCODE_KP_MINUS)) ZoomOut();
+  if (ctrlPressed(SDL_SCANCODE_0) || ctrlPressed(SDL_SCANCODE_KP_0)) ZoomReset();
 
   std::vector<ui::Node> col;
   col.push_back(titleBar());

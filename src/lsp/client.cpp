@@ -1,5 +1,5 @@
 #include "lsp/client.h"
-#include "lsp/thread_guard.h"
+#include "util/guarded.h"
 
 #include "lsp/process_streams.h"
 #include "lsp/records_json.h"
@@ -100,9 +100,9 @@ Result<std::shared_ptr<Client>> Start(const Context& ctx, Options opts) {
   Client* self = c.get();
   c->conn_->setOnNotify([self](const std::string& m, const std::string& p) { self->onNotification(m, p); });
   c->stderrThread_ = std::thread([self, err = processOutput(c->cmd_, ProcessStream::Err)]() mutable {
-    runGuarded("stderr 线程", [&] { self->stderrLoop(std::move(err)); });
+    util::runGuarded("lsp: stderr 线程", [&] { self->stderrLoop(std::move(err)); });
   });
-  c->waitThread_ = std::thread([self] { runGuarded("退出等待线程", [self] { self->waitLoop(); }); });
+  c->waitThread_ = std::thread([self] { util::runGuarded("lsp: 退出等待线程", [self] { self->waitLoop(); }); });
 
   Json params = initializeParams(root, platform::currentProcessId(), opts.InitOptions);
   auto init = c->conn_->call(ctx.timeout(kInitializeTimeout), "initialize", params);
@@ -200,7 +200,7 @@ void Client::waitLoop() {
     status_ = st;
     cv_.notify_all();
   }
-  if (onExit_) runGuarded("退出回调", [this] { onExit_(); });
+  if (onExit_) util::runGuarded("lsp: 退出回调", [this] { onExit_(); });
 }
 
 std::string Client::lastErrorLine(std::chrono::milliseconds timeout) {

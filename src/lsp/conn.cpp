@@ -1,5 +1,5 @@
 #include "lsp/conn.h"
-#include "lsp/thread_guard.h"
+#include "util/guarded.h"
 
 #include "lsp/framing.h"
 #include "util/format.h"
@@ -33,9 +33,9 @@ Json goplsSettings() {
 
 Conn::Conn(std::unique_ptr<ByteSink> w, std::unique_ptr<ByteSource> r, LogFn logf)
     : w_(std::move(w)), r_(std::move(r)), logf_(logf ? std::move(logf) : [](const std::string&) {}) {
-  writer_ = std::thread([this] { runGuarded("写线程", [this] { writerLoop(); }); });
-  reader_ = std::thread([this] { runGuarded("读线程", [this] { readerLoop(); }); });
-  answerer_ = std::thread([this] { runGuarded("应答线程", [this] { answerLoop(); }); });
+  writer_ = std::thread([this] { util::runGuarded("lsp: 写线程", [this] { writerLoop(); }); });
+  reader_ = std::thread([this] { util::runGuarded("lsp: 读线程", [this] { readerLoop(); }); });
+  answerer_ = std::thread([this] { util::runGuarded("lsp: 应答线程", [this] { answerLoop(); }); });
 }
 
 Conn::~Conn() {
@@ -218,7 +218,7 @@ void Conn::dispatch(Message m) {
       std::lock_guard l(cbmu_);
       fn = onNotify_;
     }
-    if (fn) runGuarded(m.Method, [&] { fn(m.Method, m.Params); });
+    if (fn) util::runGuarded("lsp: " + m.Method, [&] { fn(m.Method, m.Params); });
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <SDL_keyboard.h>
 
+#include <bitset>
+
 namespace ui {
 
 bool chordTypesText(uint16_t mod) {
@@ -44,12 +46,21 @@ std::vector<SDL_Event> InputQueue::nextFrame() {
   }
   heldInARow_ = 0;
   bool pressed = false;
+  std::bitset<SDL_NUM_SCANCODES> released;
   while (!pending_.empty()) {
     const SDL_Event e = pending_.front();
     // ImGui keeps one key state per frame: a key released after a press in this frame would never
     // be seen as down, and a modifier released after its chord key would be gone by the frame that
-    // reads the chord.
+    // reads the chord. A key pressed again after its release in this frame would never be seen as
+    // up, so the second press (Ctrl+= twice in a row) would be lost.
     if (e.type == SDL_KEYUP && pressed) break;
+    if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+      const auto sc = static_cast<size_t>(e.key.keysym.scancode);
+      if (sc < released.size()) {
+        if (e.type == SDL_KEYDOWN && released.test(sc)) break;
+        if (e.type == SDL_KEYUP) released.set(sc);
+      }
+    }
     pending_.pop_front();
     switch (e.type) {
       case SDL_TEXTINPUT:

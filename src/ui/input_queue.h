@@ -1,11 +1,12 @@
 // The order of input. SDL events wait here and go into frames in batches, so that what ImGui sees
 // once per frame, and which widget has the keyboard when a key arrives, follow the order the user
-// typed in, at any speed: a batch ends before the release of a key pressed in it, and after a key
-// that may move the keyboard focus (a chord, Escape, Enter, Tab, a function key); the frame after
-// such a key, and after a frame in which a widget asked for the focus (holdInput), gets no input, so
-// every later key reaches the widget that now has the focus. Text that a chord with Ctrl or Alt
-// produces (X11 sends "=" for Ctrl+=) is dropped here, for every reader. UI thread only; the host
-// and the test host feed their frames from inputQueue().
+// typed in, at any speed: a batch ends before the release of a key pressed in it, before a key
+// pressed again after its release in it, and after a key that may move the keyboard focus (a chord,
+// Escape, Enter, Tab, a function key); the frame after such a key, and after a frame in which a
+// widget asked for the focus (holdInput), gets no input, so every later key reaches the widget that
+// now has the focus. Text that a chord with Ctrl or Alt produces (X11 sends "=" for Ctrl+=) is
+// dropped here, for every reader. UI thread only; the host and the test host feed their frames from
+// inputQueue().
 #pragma once
 #include <SDL_events.h>
 

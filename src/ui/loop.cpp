@@ -13,6 +13,7 @@
 
 #include "ui/loop.h"
 #include "ui/loop_control.h"
+#include "util/guarded.h"
 #include "util/log.h"
 
 namespace ui {
@@ -52,16 +53,6 @@ struct State {
 State& state() {
   static State s;
   return s;
-}
-
-void runGuarded(const Closure& fn, const char* what) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    util::logf("%s 异常: %s", what, e.what());
-  } catch (...) {
-    util::logf("%s 异常", what);
-  }
 }
 
 }  // namespace
@@ -237,7 +228,7 @@ std::size_t drainPosts() {
     s.wakePending = false;
   }
   for (auto& fn : batch)
-    if (fn) runGuarded(fn, "post");
+    if (fn) util::runGuarded("post", fn);
   return batch.size();
 }
 
@@ -271,7 +262,7 @@ std::size_t runDueTimers() {
         if (best->second.due <= t) best->second.due = t + best->second.period;
       }
     }
-    if (fn) runGuarded(fn, "timer");
+    if (fn) util::runGuarded("timer", fn);
     ++ran;
   }
   if (ran) s.frameRequested = true;

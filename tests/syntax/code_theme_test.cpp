@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "syntax/support/lex_helpers.h"
-#include "ui/editor/syntax/code_theme.h"
+#include "syntax/code_theme.h"
 
 namespace syntax {
 namespace {

@@ -2,7 +2,7 @@
 // fuzzy matches by score; match positions for highlighting; filter text used when present.
 #include <gtest/gtest.h>
 
-#include "ui/editor/syntax/completion_filter.h"
+#include "syntax/completion_filter.h"
 
 namespace syntax {
 namespace {

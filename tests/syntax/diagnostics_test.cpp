@@ -2,8 +2,8 @@
 // change log) and disappear when their text is deleted or the log can no longer place them.
 #include <gtest/gtest.h>
 
-#include "ui/editor/model/buffer.h"
-#include "ui/editor/syntax/diagnostics.h"
+#include "text/buffer.h"
+#include "syntax/diagnostics.h"
 
 namespace syntax {
 namespace {

@@ -1,6 +1,6 @@
 # The diagnostics tests move ranges through the real text buffer's change log.
 if(TARGET test_syntax)
-  target_link_libraries(test_syntax PRIVATE corvo_textbuf)
+  target_link_libraries(test_syntax PRIVATE corvo_text)
 endif()
 
 # The lexers against the languages' own tokenizers (python3, go, node with the typescript package that

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "syntax/support/lex_helpers.h"
-#include "ui/editor/syntax/line_cache.h"
+#include "syntax/line_cache.h"
 
 namespace syntax {
 namespace {

@@ -2,7 +2,7 @@
 // malformed snippets that must fail (so that the caller falls back to plain text).
 #include <gtest/gtest.h>
 
-#include "ui/editor/syntax/snippet.h"
+#include "syntax/snippet.h"
 
 namespace syntax {
 namespace {

@@ -69,6 +69,22 @@ TEST(InputQueue, ChordEndsItsFrameAndTheNextFrameWaitsForTheFocus) {
   EXPECT_EQ(got, (Frames{"vLeft Ctrl vF", "", "^F ^Left Ctrl vLeft Shift vG 'G'", "^G ^Left Shift vR 'r'", "^R"}));
 }
 
+TEST(InputQueue, AKeyPressedAgainAfterItsReleaseStartsANewFrame) {
+  // xdotool key ctrl+equal ctrl+equal, or a chord repeated while the UI thread was busy: one batch.
+  InputQueue q;
+  const auto chord = [] {
+    return std::vector<SDL_Event>{down(SDL_SCANCODE_LCTRL, KMOD_LCTRL), down(SDL_SCANCODE_EQUALS, KMOD_LCTRL),
+                                  text("="), up(SDL_SCANCODE_EQUALS, KMOD_LCTRL), up(SDL_SCANCODE_LCTRL)};
+  };
+  std::vector<SDL_Event> twice = chord();
+  for (const SDL_Event& e : chord()) twice.push_back(e);
+  EXPECT_EQ(frames(q, twice), (Frames{"vLeft Ctrl v=", "", "^= ^Left Ctrl", "vLeft Ctrl v=", "", "^= ^Left Ctrl"}));
+  // Without Ctrl: each press of a repeated key is seen down in a frame of its own.
+  EXPECT_EQ(frames(q, {down(SDL_SCANCODE_BACKSPACE), up(SDL_SCANCODE_BACKSPACE), down(SDL_SCANCODE_BACKSPACE),
+                       up(SDL_SCANCODE_BACKSPACE)}),
+            (Frames{"vBackspace", "^Backspace", "vBackspace", "^Backspace"}));
+}
+
 TEST(InputQueue, FocusKeysEndTheirFrame) {
   for (SDL_Scancode k : {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_RETURN, SDL_SCANCODE_TAB, SDL_SCANCODE_F3}) {
     InputQueue q;

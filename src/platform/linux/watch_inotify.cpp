@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/watch.h"
+#include "util/guarded.h"
 #include "util/log.h"
 
 namespace platform {
@@ -316,13 +317,7 @@ class InotifyHub final : public WatchHub {
       if (stopping_ || !entries_.count(id)) return;  // stopped meanwhile
     }
     if (!fn) return;
-    try {
-      fn();
-    } catch (const std::exception& ex) {
-      util::logLine(std::string("file watcher: callback failed: ") + ex.what());
-    } catch (...) {
-      util::logLine("file watcher: callback failed");
-    }
+    util::runGuarded("file watcher: callback", fn);
   }
 
   std::mutex lifeMu_;      // start and stop of the worker; never taken on the worker

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "ui/editor/model/positions.h"
-#include "ui/editor/syntax/code_theme.h"
-#include "ui/editor/syntax/completion_filter.h"
-#include "ui/editor/syntax/snippet.h"
+#include "text/positions.h"
+#include "syntax/code_theme.h"
+#include "syntax/completion_filter.h"
+#include "syntax/snippet.h"
 
 struct ImDrawList;
 struct ImVec2;

@@ -27,7 +27,7 @@
 #include "ui/editor/editor_types.h"
 #include "ui/editor/find.h"
 #include "ui/editor/indent_guides.h"
-#include "ui/editor/model/buffer.h"
+#include "text/buffer.h"
 #include "ui/editor/row_map.h"
 
 struct ImFont;

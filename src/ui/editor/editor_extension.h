@@ -13,8 +13,8 @@
 
 #include "ui/editor/editor_types.h"
 #include "ui/editor/inline_gaps.h"
-#include "ui/editor/model/edit.h"
-#include "ui/editor/model/snapshot.h"
+#include "text/edit.h"
+#include "text/snapshot.h"
 
 struct ImDrawList;
 

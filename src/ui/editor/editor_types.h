@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "ui/editor/model/positions.h"
+#include "text/positions.h"
 
 namespace ui::editor {
 

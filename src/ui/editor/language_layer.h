@@ -19,10 +19,10 @@
 #include "ui/editor/editor_extension.h"
 #include "ui/editor/lex_scan.h"
 #include "ui/editor/snippet_session.h"
-#include "ui/editor/syntax/code_theme.h"
-#include "ui/editor/syntax/diagnostics.h"
-#include "ui/editor/syntax/languages.h"
-#include "ui/editor/syntax/line_cache.h"
+#include "syntax/code_theme.h"
+#include "syntax/diagnostics.h"
+#include "syntax/languages.h"
+#include "syntax/line_cache.h"
 
 namespace ui::editor {
 

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "ui/editor/model/snapshot.h"
-#include "ui/editor/syntax/line_cache.h"
+#include "text/snapshot.h"
+#include "syntax/line_cache.h"
 
 namespace ui::editor {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "ui/editor/folding.h"
-#include "ui/editor/model/snapshot.h"
+#include "text/snapshot.h"
 
 namespace ui::editor {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ui/editor/editor_types.h"
-#include "ui/editor/model/buffer.h"
-#include "ui/editor/syntax/snippet.h"
+#include "text/buffer.h"
+#include "syntax/snippet.h"
 
 namespace ui::editor {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/editor/syntax/languages.h"
+#include "syntax/languages.h"
 
 namespace syntax::testing {
 

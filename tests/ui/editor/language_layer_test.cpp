@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "editor_harness.h"
-#include "ui/editor/syntax/code_theme.h"
+#include "syntax/code_theme.h"
 #include "ui/editor/language_layer.h"
 #include "ui/probe.h"
 
