@@ -12,6 +12,7 @@
 #include "platform/paths.h"
 #include "platform/system_theme.h"
 #include "util/atomic_file.h"
+#include "util/json.h"
 #include "util/log.h"
 
 namespace app {
@@ -121,7 +122,7 @@ std::string encodeSettings(const settings& s, std::string_view storedKey) {
     j["languages"] = std::move(langs);
   }
   // Invalid UTF-8 in a text field is replaced rather than allowed to throw.
-  return j.dump(2, ' ', false, ojson::error_handler_t::replace);
+  return util::dumpJson(j, 2);
 }
 
 util::Result<settings> decodeSettings(std::string_view text) {

@@ -8,23 +8,10 @@ namespace lsp {
 
 namespace {
 
-int64_t unitsOf(const util::utf8::Decoded& d) { return d.cp >= 0x10000 ? 2 : 1; }
-
-// Steps 3 and 4 of the position walk over one line: the byte offset (from the line's start) where
-// the UTF-16 count reaches `col`.
+// The byte offset (from the line's start) where the UTF-16 count reaches `col`.
 int64_t walkLine(std::string_view line, int64_t col) {
   if (col <= 0) return 0;
-  int64_t count = 0;
-  size_t i = 0;
-  while (i < line.size()) {
-    if (count >= col) return static_cast<int64_t>(i);
-    auto d = util::utf8::decode(line, i);
-    count += unitsOf(d);
-    // A column that points into the middle of a surrogate pair means the character itself.
-    if (count > col) return static_cast<int64_t>(i);
-    i += d.len;
-  }
-  return static_cast<int64_t>(line.size());
+  return static_cast<int64_t>(util::utf8::byteAtUtf16(line, static_cast<size_t>(col)));
 }
 
 }  // namespace

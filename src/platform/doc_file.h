@@ -6,10 +6,10 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
+#include "util/atomic_file.h"
 #include "util/result.h"
 
 namespace platform {
@@ -43,18 +43,10 @@ enum class ReplaceMethod {
   InPlace,   // rewritten in place, keeping the inode (links, other owner, kept attributes)
 };
 
-// Where a streamed replace puts the new content, piece by piece in order. Pieces are gathered into
-// large writes. write() returns false once writing has failed; the producer should stop then.
-class ByteSink {
- public:
-  virtual bool write(std::string_view bytes) = 0;
-
- protected:
-  ~ByteSink() = default;
-};
-
-// Produces a file's new content into the sink (on the calling thread, while the file is written).
-using ContentWriter = std::function<void(ByteSink&)>;
+// Where a streamed replace puts the new content, piece by piece in order, and what produces it: the
+// same types as the shared replace step of util/atomic_file.h, which the rename path uses.
+using ByteSink = util::ByteSink;
+using ContentWriter = util::ContentWriter;
 
 // Replaces the content of `path` with `bytes`. A temporary file and a rename are used only where the
 // result is indistinguishable from the old file (a regular file with one link, an owner and mode the

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "util/utf8.h"
+
 namespace textbuf {
 
 Snapshot::Snapshot(rope::NodeRef root, Version version, LineEnding ending)
@@ -45,18 +47,16 @@ namespace {
 
 bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-// Moves local back to the start of the character that holds it, looking no further back than floor.
-// False when the answer may depend on bytes outside [floor, chunk end).
+// Moves local back to the start of the character that holds it, looking no further back than floor
+// (a line start, or 0). False when the answer may depend on bytes outside [floor, chunk end): a
+// character read near the chunk's end, or one that may have begun in an earlier chunk.
 bool snapInChunk(std::string_view chunk, int64_t floor, int64_t& local) {
   if (local + 4 > static_cast<int64_t>(chunk.size())) return false;
   if (!isContinuation(chunk[static_cast<size_t>(local)])) return true;
-  for (int64_t back = 1; back <= 3; ++back) {
-    if (local - back < floor) return floor == local - back + 1 && floor > 0;  // a line start is below
-    if (isContinuation(chunk[static_cast<size_t>(local - back)])) continue;
-    DecodedChar c = decodeUtf8(chunk.substr(static_cast<size_t>(local - back)));
-    if (c.valid && c.length > back) local -= back;
-    return true;
-  }
+  if (floor == 0 && local < 3) return false;
+  // Past a line start nothing reaches back: the byte before it is a line feed.
+  std::string_view from = chunk.substr(static_cast<size_t>(floor));
+  local = floor + static_cast<int64_t>(util::utf8::floor(from, static_cast<size_t>(local - floor)));
   return true;
 }
 
@@ -112,48 +112,17 @@ LineUtf16Column Snapshot::toLineUtf16Column(ByteOffset offset) const {
   InChunk in;
   if (findInChunk(offset, in)) {
     std::string_view prefix = in.chunk.substr(static_cast<size_t>(in.lineLocal), static_cast<size_t>(in.local - in.lineLocal));
-    return LineUtf16Column{in.line, Utf16Column{utf16Length(prefix)}};
+    return LineUtf16Column{in.line, Utf16Column{static_cast<int64_t>(util::utf8::utf16Length(prefix))}};
   }
   offset = snapToCharStart(offset);
   rope::LineLocation loc = rope::locateLine(root_, offset.value);
-  LineIndex line{loc.line};
-  int64_t units = 0;
-  // The walk may start mid-character at a chunk edge, so decode from a small carried-over window.
-  std::string carry;
+  // Characters may be cut by chunk edges; the counter reads them whole.
+  util::utf8::Utf16Counter units;
   forEachChunk(ByteOffset{loc.lineStart}, offset, [&](std::string_view chunk) {
-    std::string_view s = chunk;
-    if (!carry.empty()) {
-      carry.append(chunk.substr(0, std::min<size_t>(chunk.size(), 4)));
-      size_t taken = 0;
-      size_t carried = carry.size() - std::min<size_t>(chunk.size(), 4);
-      while (taken < carried) {
-        DecodedChar c = decodeUtf8(std::string_view(carry).substr(taken));
-        units += utf16Units(c);
-        taken += static_cast<size_t>(c.length);
-      }
-      s = chunk.substr(taken - carried);
-      carry.clear();
-    }
-    size_t i = 0;
-    while (i < s.size()) {
-      auto b = static_cast<unsigned char>(s[i]);
-      if (b < 0x80) {
-        ++units;
-        ++i;
-        continue;
-      }
-      DecodedChar c = decodeUtf8(s.substr(i));
-      if (!c.valid && s.size() - i < 4) {  // maybe cut by the chunk edge: finish with the next chunk
-        carry.assign(s.substr(i));
-        return true;
-      }
-      units += utf16Units(c);
-      i += static_cast<size_t>(c.length);
-    }
+    units.feed(chunk);
     return true;
   });
-  if (!carry.empty()) units += utf16Length(carry);
-  return LineUtf16Column{line, Utf16Column{units}};
+  return LineUtf16Column{LineIndex{loc.line}, Utf16Column{static_cast<int64_t>(units.total())}};
 }
 
 ByteOffset Snapshot::fromLineUtf16Column(LineUtf16Column pos) const {
@@ -163,62 +132,49 @@ ByteOffset Snapshot::fromLineUtf16Column(LineUtf16Column pos) const {
   rope::LineStartHit hit = rope::findLineStart(root_, pos.line.value);
   if (column <= 0) return ByteOffset{hit.leafStart + hit.local};
   if (hit.leaf) {
-    // Walk the line's characters inside the chunk while each one is whole there.
-    std::string_view chunk = hit.leaf->text();
-    size_t i = static_cast<size_t>(hit.local);
-    int64_t units = 0;
-    while (i + 4 <= chunk.size()) {
-      if (units >= column || chunk[i] == '\n') return ByteOffset{hit.leafStart + static_cast<int64_t>(i)};
-      DecodedChar c = decodeUtf8(chunk.substr(i));
-      units += utf16Units(c);
-      if (units > column) return ByteOffset{hit.leafStart + static_cast<int64_t>(i)};  // inside a surrogate pair
-      i += static_cast<size_t>(c.length);
-    }
+    // The walk inside the chunk holds when the line ends there, or when it stops at least four bytes
+    // before the chunk's end (every character it read was whole).
+    std::string_view rest = hit.leaf->text().substr(static_cast<size_t>(hit.local));
+    const size_t nl = rest.find('\n');
+    std::string_view part = rest.substr(0, nl);
+    const size_t at = util::utf8::byteAtUtf16(part, static_cast<size_t>(column));
+    if (nl != std::string_view::npos || at + 4 <= part.size()) return ByteOffset{hit.leafStart + hit.local + static_cast<int64_t>(at)};
   }
   // Lines are short in practice; a very long line is read only up to the bytes the column can reach.
   ByteOffset start = lineStart(pos.line);
   ByteOffset stop = lineEnd(pos.line);
   int64_t reach = std::min<int64_t>(stop - start, column * 4);
   std::string line = text(start, start + reach);
-  return start + utf16ColumnToByte(line, column);
+  return start + static_cast<int64_t>(util::utf8::byteAtUtf16(line, static_cast<size_t>(column)));
 }
 
 // ---- characters ----
 
 char Snapshot::byteAt(ByteOffset offset) const { return rope::byteAt(root_, offset.value); }
 
-DecodedChar Snapshot::charAt(ByteOffset offset) const {
+util::utf8::Decoded Snapshot::charAt(ByteOffset offset) const {
   offset = clamp(offset);
-  if (offset.value >= size()) return DecodedChar{0, 0, false};
   char buf[4];
   int64_t n = rope::copyOut(root_, offset.value, offset.value + 4, buf);
-  return decodeUtf8(std::string_view(buf, static_cast<size_t>(n)));
+  return util::utf8::decode(std::string_view(buf, static_cast<size_t>(n)));
 }
 
 ByteOffset Snapshot::snapToCharStart(ByteOffset offset) const {
   offset = clamp(offset);
   if (offset.value == 0 || offset.value >= size()) return offset;
-  // The byte at offset and up to three before it, read in one walk down the tree.
-  char win[4];
-  int64_t from = std::max<int64_t>(0, offset.value - 3);
-  int64_t n = rope::copyOut(root_, from, offset.value + 1, win);
-  int64_t self = n - 1;  // index of the byte at offset
-  if ((static_cast<unsigned char>(win[self]) & 0xC0) != 0x80) return offset;  // not a continuation byte
-  // A continuation byte belongs to a character that starts up to 3 bytes back, if that start decodes
-  // as a valid character long enough to cover it; otherwise it is an invalid byte of its own.
-  for (int64_t back = 1; back <= self; ++back) {
-    auto b = static_cast<unsigned char>(win[self - back]);
-    if ((b & 0xC0) == 0x80) continue;
-    DecodedChar c = charAt(offset - back);
-    return c.valid && c.length > back ? offset - back : offset;
-  }
-  return offset;
+  // A character holding offset starts at most three bytes before it and is at most four bytes long:
+  // that window, read in one walk down the tree, decides.
+  char win[7];
+  const int64_t from = std::max<int64_t>(0, offset.value - 3);
+  const int64_t n = rope::copyOut(root_, from, offset.value + 4, win);
+  return ByteOffset{from + static_cast<int64_t>(util::utf8::floor(std::string_view(win, static_cast<size_t>(n)),
+                                                                   static_cast<size_t>(offset.value - from)))};
 }
 
 ByteOffset Snapshot::nextChar(ByteOffset offset) const {
   offset = snapToCharStart(offset);
   if (offset.value >= size()) return end();
-  return offset + charAt(offset).length;
+  return offset + static_cast<int64_t>(charAt(offset).len);
 }
 
 ByteOffset Snapshot::prevChar(ByteOffset offset) const {

@@ -12,7 +12,7 @@
 #include "text/line_ending.h"
 #include "text/positions.h"
 #include "text/rope.h"
-#include "text/utf8_step.h"
+#include "util/utf8.h"
 
 namespace textbuf {
 
@@ -58,7 +58,7 @@ class Snapshot {
   // The start of the character before offset (0 at least).
   ByteOffset prevChar(ByteOffset offset) const;
   // The character starting at offset; U+FFFD with length 1 for an invalid byte, length 0 at the end.
-  DecodedChar charAt(ByteOffset offset) const;
+  util::utf8::Decoded charAt(ByteOffset offset) const;
   // The byte at offset (0 outside the text).
   char byteAt(ByteOffset offset) const;
 

@@ -23,6 +23,7 @@
 #include "ui/font_patch.h"
 #include "ui/loop.h"
 #include "util/log.h"
+#include "util/utf8.h"
 
 namespace ui::fonts {
 namespace {
@@ -99,33 +100,20 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b) {
          });
 }
 
-// Decodes one UTF-8 sequence at s[i]; invalid bytes yield U+FFFD and advance by one.
-char32_t nextCodePoint(std::string_view s, size_t& i) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-  if (len == 0 || i + len > s.size()) {
-    ++i;
-    return 0xFFFD;
+// Calls fn with each code point of the text that needs a glyph: control characters are left out,
+// and so are code points above U+FFFF (drawn as the fallback glyph); an invalid byte asks for U+FFFD.
+template <class Fn>
+void forEachGlyph(std::string_view text, Fn&& fn) {
+  for (size_t i = 0; i < text.size();) {
+    const util::utf8::Decoded d = util::utf8::decode(text, i);
+    i += d.len;
+    if (d.cp >= 0x20 && d.cp <= 0xFFFF) fn(d.cp);
   }
-  char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-  for (int k = 1; k < len; ++k) {
-    unsigned char cc = static_cast<unsigned char>(s[i + k]);
-    if ((cc & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (cc & 0x3F);
-  }
-  i += len;
-  return cp;
 }
 
 // Marks the text's code points in the set.
 void want(CodePoints& set, std::string_view text) {
-  for (size_t i = 0; i < text.size();) {
-    char32_t cp = nextCodePoint(text, i);
-    if (cp >= 0x20 && cp <= 0xFFFF) set.set(cp);  // above U+FFFF: drawn as the fallback glyph
-  }
+  forEachGlyph(text, [&](char32_t cp) { set.set(cp); });
 }
 
 void wantRanges(CodePoints& set, const ImWchar* ranges) {
@@ -410,12 +398,17 @@ void addText(std::string_view utf8) {
 void noteText(std::string_view utf8) {
   // The common case (every character already in the atlas) costs one bit test per character.
   State& s = state();
-  for (size_t i = 0; i < utf8.size();) {
-    const char32_t cp = nextCodePoint(utf8, i);
-    if (cp < 0x20 || cp > 0xFFFF || s.current.covered.test(cp)) continue;  // above U+FFFF: the fallback
+  forEachGlyph(utf8, [&](char32_t cp) {
+    if (s.current.covered.test(cp)) return;
     s.wanted.set(cp);
     s.urgent.set(cp);
-  }
+  });
+}
+
+std::vector<char32_t> glyphCodePoints(std::string_view utf8) {
+  std::vector<char32_t> out;
+  forEachGlyph(utf8, [&](char32_t cp) { out.push_back(cp); });
+  return out;
 }
 
 bool rebuildPending() {

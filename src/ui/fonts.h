@@ -69,6 +69,9 @@ void addText(std::string_view utf8);
 // Called by the widgets with text they draw: a code point not yet in the atlas schedules a rebuild.
 // Code points above U+FFFF cannot be held by 16-bit ImWchar and draw the fallback glyph.
 void noteText(std::string_view utf8);
+// The code points addText and noteText ask the atlas for, in the text's order: an invalid byte as
+// U+FFFD, control characters and code points above U+FFFF left out. Any thread.
+std::vector<char32_t> glyphCodePoints(std::string_view utf8);
 // True when code points are waiting for a rebuild or a rebuild is in flight.
 bool rebuildPending();
 

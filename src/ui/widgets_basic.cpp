@@ -14,6 +14,7 @@
 #include "ui/probe.h"
 #include "ui/widgets.h"
 #include "ui/widgets_internal.h"
+#include "util/utf8.h"
 
 namespace ui {
 namespace detail {
@@ -29,7 +30,19 @@ ImFont* fontOf(const TextStyle& style) {
   return f ? f : ImGui::GetFont();
 }
 
-ImVec2 measureText(std::string_view s, const TextStyle& style, float wrapWidth) {
+// ImGui reads invalid UTF-8 its own way (a cut character swallows the bytes after it, some bytes end
+// the text), so outside text reaches it repaired: each invalid byte one U+FFFD, as everywhere else.
+namespace {
+std::string_view repairedText(std::string_view s, std::string& store) {
+  if (util::utf8::isValid(s)) return s;
+  store = util::utf8::sanitize(s);
+  return store;
+}
+}  // namespace
+
+ImVec2 measureText(std::string_view text, const TextStyle& style, float wrapWidth) {
+  std::string store;
+  const std::string_view s = repairedText(text, store);
   ImFont* f = fontOf(style);
   float size = pixelSize(style);
   float wrap = std::isfinite(wrapWidth) && wrapWidth > 0 ? wrapWidth : 0;
@@ -39,9 +52,11 @@ ImVec2 measureText(std::string_view s, const TextStyle& style, float wrapWidth) 
   return ImVec2(std::ceil(sz.x), std::ceil(sz.y));
 }
 
-void drawText(ImDrawList* dl, ImVec2 pos, std::string_view s, const TextStyle& style, Color color,
+void drawText(ImDrawList* dl, ImVec2 pos, std::string_view text, const TextStyle& style, Color color,
               float wrapWidth, float maxWidth) {
-  if (s.empty() || color.a == 0) return;
+  if (text.empty() || color.a == 0) return;
+  std::string store;
+  std::string_view s = repairedText(text, store);
   fonts::noteText(s);
   ImFont* f = fontOf(style);
   float size = pixelSize(style);
@@ -58,16 +73,11 @@ void drawText(ImDrawList* dl, ImVec2 pos, std::string_view s, const TextStyle& s
       const float scale = size / f->FontSize;
       float width = 0;
       size_t keep = 0;
-      const char* p = s.data();
-      const char* end = s.data() + s.size();
-      while (p < end) {
-        unsigned int c = 0;
-        int n = ImTextCharFromUtf8(&c, p, end);
-        if (n <= 0) break;
-        width += f->GetCharAdvance(ImWchar(c < 0x10000 ? c : 0xFFFD)) * scale;
+      while (keep < s.size()) {
+        const util::utf8::Decoded c = util::utf8::decode(s, keep);
+        width += f->GetCharAdvance(ImWchar(c.cp < 0x10000 ? c.cp : 0xFFFD)) * scale;
         if (width + dots > maxWidth) break;
-        p += n;
-        keep = size_t(p - s.data());
+        keep += c.len;
       }
       cut.assign(s.substr(0, keep));
       cut += kDots;

@@ -47,9 +47,43 @@ Result<J> parseAny(std::string_view text) {
 }
 
 template <class J>
+bool textValid(const J& j) {
+  if (j.is_string()) return utf8::isValid(j.template get_ref<const std::string&>());
+  if (j.is_object()) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      if (!utf8::isValid(it.key()) || !textValid(it.value())) return false;
+    }
+  } else if (j.is_array()) {
+    for (const J& e : j)
+      if (!textValid(e)) return false;
+  }
+  return true;
+}
+
+// A copy whose strings and member names have each invalid byte replaced by U+FFFD, as the decoder
+// reads them (the library's own replacement would make one U+FFFD of a cut character).
+template <class J>
+J repaired(const J& j) {
+  if (j.is_string()) return utf8::sanitize(j.template get_ref<const std::string&>());
+  if (j.is_object()) {
+    J out = J::object();
+    for (auto it = j.begin(); it != j.end(); ++it) out[utf8::sanitize(it.key())] = repaired(it.value());
+    return out;
+  }
+  if (j.is_array()) {
+    J out = J::array();
+    for (const J& e : j) out.push_back(repaired(e));
+    return out;
+  }
+  return j;
+}
+
+template <class J>
 std::string dumpAny(const J& j, int indent) {
   try {
-    return j.dump(indent < 0 ? -1 : indent, ' ', false, nlohmann::detail::error_handler_t::replace);
+    const int width = indent < 0 ? -1 : indent;
+    if (!textValid(j)) return repaired(j).dump(width, ' ', false, nlohmann::detail::error_handler_t::replace);
+    return j.dump(width, ' ', false, nlohmann::detail::error_handler_t::replace);
   } catch (const std::exception&) {
     // Only reachable through a value nlohmann cannot print at all; null keeps the output valid.
     return "null";

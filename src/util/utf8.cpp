@@ -1,5 +1,7 @@
 #include "util/utf8.h"
 
+#include <algorithm>
+
 namespace util::utf8 {
 
 namespace {
@@ -102,11 +104,61 @@ size_t utf16Length(std::string_view s) {
   size_t n = 0;
   for (size_t i = 0; i < s.size();) {
     Decoded d = decode(s, i);
-    n += d.cp >= 0x10000 ? 2 : 1;
+    n += utf16Units(d);
     i += d.len;
   }
   return n;
 }
+
+size_t byteAtUtf16(std::string_view line, size_t units) {
+  size_t count = 0;
+  for (size_t i = 0; i < line.size();) {
+    if (count >= units) return i;
+    Decoded d = decode(line, i);
+    count += utf16Units(d);
+    if (count > units) return i;  // the column is inside this character's surrogate pair
+    i += d.len;
+  }
+  return line.size();
+}
+
+void Utf16Counter::feed(std::string_view piece) {
+  if (!held_.empty()) {
+    // Finish the characters that start in the held bytes with the first bytes of this piece.
+    const size_t heldLen = held_.size();
+    const size_t take = std::min<size_t>(piece.size(), 3);
+    held_.append(piece.substr(0, take));
+    size_t j = 0;
+    while (j < heldLen) {
+      Decoded d = decode(held_, j);
+      if (!d.valid && held_.size() - j < 4 && take == piece.size()) {
+        held_.erase(0, j);  // still too short to tell: wait for the next piece
+        return;
+      }
+      units_ += utf16Units(d);
+      j += d.len;
+    }
+    held_.clear();
+    piece.remove_prefix(j - heldLen);
+  }
+  for (size_t i = 0; i < piece.size();) {
+    if (static_cast<unsigned char>(piece[i]) < 0x80) {
+      ++units_;
+      ++i;
+      continue;
+    }
+    Decoded d = decode(piece, i);
+    // An invalid read near the end may be a character the next piece completes.
+    if (!d.valid && piece.size() - i < 4) {
+      held_.assign(piece.substr(i));
+      return;
+    }
+    units_ += utf16Units(d);
+    i += d.len;
+  }
+}
+
+size_t Utf16Counter::total() const { return units_ + utf16Length(held_); }
 
 std::u16string toUtf16(std::string_view s) {
   std::u16string out;
@@ -146,16 +198,19 @@ size_t next(std::string_view s, size_t pos) {
 
 size_t prev(std::string_view s, size_t pos) {
   if (pos == 0) return 0;
-  if (pos > s.size()) pos = s.size();
-  // A valid character that ends exactly at pos starts at most three bytes back; anything else
-  // steps back over one invalid byte.
-  for (size_t back = 2; back <= 4 && back <= pos; ++back) {
-    size_t start = pos - back;
-    if (!isCont(static_cast<unsigned char>(s[pos - back + 1]))) break;
-    Decoded d = decode(s, start);
-    if (d.valid && d.len == back) return start;
+  return floor(s, std::min(pos, s.size()) - 1);
+}
+
+size_t floor(std::string_view s, size_t pos) {
+  if (pos >= s.size()) return s.size();
+  // A character covering pos starts at the nearest byte before it that is not a continuation byte,
+  // at most three bytes back; every such byte starts a character of its own.
+  for (size_t back = 1; back <= 3 && back <= pos; ++back) {
+    const size_t start = pos - back;
+    if (isCont(static_cast<unsigned char>(s[start]))) continue;
+    return start + decode(s, start).len > pos ? start : pos;
   }
-  return pos - 1;
+  return pos;
 }
 
 std::string_view truncate(std::string_view s, size_t maxBytes) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "lsp/json_text.h"
+#include "support/utf8_cases.h"
+
 namespace lsp {
 namespace {
 
@@ -70,6 +73,30 @@ struct DiffCase {
   Position start, end;
   std::string text;
 };
+
+// The shared table of tricky bytes on the wire: positions count the characters the table lists, and
+// the text sent holds one U+FFFD per invalid byte, so the server counts the same columns.
+TEST(Positions, TrickyBytesCountAsTheTableSays) {
+  for (const utf8_cases::Case& c : utf8_cases::cases()) {
+    SCOPED_TRACE(c.what);
+    const std::string text = "x\n" + c.bytes + "\n";
+    const std::vector<size_t> stops = c.boundaries();
+    const std::vector<size_t> cols = c.utf16Columns();
+    EXPECT_EQ(UTF16Len(c.bytes), static_cast<int64_t>(cols.back()));
+    for (size_t k = 0; k < stops.size(); ++k) {
+      const int64_t col = static_cast<int64_t>(cols[k]), at = static_cast<int64_t>(stops[k]);
+      EXPECT_EQ(OffsetToPosition(text, {2 + at}), (Position{1, col}));
+      EXPECT_EQ(PositionToOffset(text, Position{1, col}).v, 2 + at);
+      EXPECT_EQ(UTF16ToByte(c.bytes, {col}).v, at);
+      if (k + 1 < stops.size() && c.chars[k].utf16Units() == 2) {
+        EXPECT_EQ(UTF16ToByte(c.bytes, {col + 1}).v, at);
+      }
+    }
+    EXPECT_EQ(writeJson(Json(c.bytes)), "\"" + c.repaired() + "\"");
+    // What the server sends back is read the same way.
+    EXPECT_EQ(repairJsonText("\"" + c.bytes + "\""), "\"" + c.repaired() + "\"");
+  }
+}
 
 TEST(Positions, DiffChangeGivesOneRange) {
   const DiffCase cases[] = {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "text/buffer.h"
+#include "util/utf8.h"
 
 namespace textbuf {
 namespace {
@@ -64,10 +65,10 @@ void expectSame(const Buffer& buf, const std::string& model, int step, bool allL
     size_t i = ls;
     int64_t units = 0;
     while (i < o) {
-      DecodedChar c = decodeUtf8(std::string_view(model).substr(i));
-      if (i + static_cast<size_t>(c.length) > o) break;  // o is inside this character
-      units += utf16Units(c);
-      i += static_cast<size_t>(c.length);
+      util::utf8::Decoded c = util::utf8::decode(model, i);
+      if (i + c.len > o) break;  // o is inside this character
+      units += static_cast<int64_t>(util::utf8::utf16Units(c));
+      i += c.len;
     }
     int64_t line = std::count(model.begin(), model.begin() + static_cast<ptrdiff_t>(ls), '\n');
     ByteOffset at{static_cast<int64_t>(o)};

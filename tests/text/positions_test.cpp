@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "support/utf8_cases.h"
 #include "text/buffer.h"
+#include "util/utf8.h"
 
 namespace textbuf {
 namespace {
@@ -94,9 +96,9 @@ TEST(Positions, LinesAndCharacterSteppingAtEdges) {
   EXPECT_EQ(s.prevChar(ByteOffset{6}).value, 3);
   EXPECT_EQ(s.prevChar(ByteOffset{7}).value, 6);
   EXPECT_EQ(s.prevChar(ByteOffset{0}).value, 0);
-  EXPECT_EQ(s.charAt(ByteOffset{3}).codePoint, 0x4E2Du);
+  EXPECT_EQ(s.charAt(ByteOffset{3}).cp, 0x4E2Du);
   EXPECT_FALSE(s.charAt(ByteOffset{6}).valid);
-  EXPECT_EQ(s.charAt(ByteOffset{7}).length, 0);  // at the end
+  EXPECT_EQ(s.charAt(ByteOffset{7}).len, 0u);  // at the end
   EXPECT_EQ(s.text(ByteOffset{5}, ByteOffset{1}), "");
   EXPECT_EQ(s.text(ByteOffset{-3}, ByteOffset{2}), "a\n");
 }
@@ -123,18 +125,18 @@ std::vector<Expected> decodeAll(const std::string& text) {
   int64_t line = 0, lineStart = 0, units = 0;
   size_t i = 0;
   while (i < text.size()) {
-    DecodedChar c = decodeUtf8(std::string_view(text).substr(i));
-    for (int k = 0; k < c.length; ++k) {
-      int64_t at = static_cast<int64_t>(i) + k;
+    util::utf8::Decoded c = util::utf8::decode(text, i);
+    for (size_t k = 0; k < c.len; ++k) {
+      int64_t at = static_cast<int64_t>(i + k);
       out[static_cast<size_t>(at)] = Expected{static_cast<int64_t>(i), line, static_cast<int64_t>(i) - lineStart, units, at - lineStart};
     }
-    i += static_cast<size_t>(c.length);
+    i += c.len;
     if (text[i - 1] == '\n') {
       ++line;
       lineStart = static_cast<int64_t>(i);
       units = 0;
     } else {
-      units += utf16Units(c);
+      units += static_cast<int64_t>(util::utf8::utf16Units(c));
     }
   }
   int64_t end = static_cast<int64_t>(text.size());
@@ -167,6 +169,67 @@ TEST(Positions, EveryOffsetAcrossChunkEdges) {
     ASSERT_EQ(u, (LineUtf16Column{LineIndex{e.line}, Utf16Column{e.utf16Col}})) << o;
     ASSERT_EQ(s.fromLineUtf16Column(u).value, e.charStart) << o;
     ASSERT_EQ(s.fromLineByteColumn(LineByteColumn{LineIndex{e.line}, ByteColumn{e.rawCol}}).value, e.charStart) << o;
+  }
+}
+
+// The shared table of tricky bytes, read through the buffer: every line is a case after a few
+// letters, and a long line holds them all, so chunk edges fall inside their characters at many
+// places. Characters, steps, snapping and UTF-16 columns agree with the table.
+TEST(Positions, TrickyBytesReadAsTheTableSays) {
+  struct Line {
+    std::string bytes;
+    std::vector<utf8_cases::Char> chars;
+    void add(const std::string& b, const std::vector<utf8_cases::Char>& c) {
+      bytes += b;
+      chars.insert(chars.end(), c.begin(), c.end());
+    }
+  };
+  std::vector<Line> lines;
+  for (int round = 0; round < 3; ++round) {
+    for (size_t pad = 0; pad < 7; ++pad) {
+      for (const utf8_cases::Case& c : utf8_cases::cases()) {
+        Line l;
+        l.add(std::string(pad, 'a'), std::vector<utf8_cases::Char>(pad, utf8_cases::Char{'a', 1}));
+        l.add(c.bytes, c.chars);
+        lines.push_back(std::move(l));
+      }
+    }
+  }
+  Line whole;
+  for (int k = 0; k < 40; ++k) {
+    for (const utf8_cases::Case& c : utf8_cases::cases()) whole.add(c.bytes, c.chars);
+  }
+  lines.push_back(whole);
+  std::string text;
+  for (const Line& l : lines) text += l.bytes + "\n";
+  Buffer buf(text);
+  const Snapshot& s = buf.current();
+  ASSERT_FALSE(s.root()->leaf);
+
+  int64_t start = 0;
+  for (size_t n = 0; n < lines.size(); ++n) {
+    const Line& l = lines[n];
+    const LineIndex line{static_cast<int64_t>(n)};
+    int64_t at = start, units = 0;
+    for (const utf8_cases::Char& c : l.chars) {
+      const ByteOffset o{at};
+      auto d = s.charAt(o);
+      ASSERT_EQ(d.cp, c.cp) << "line " << n << " offset " << at;
+      ASSERT_EQ(d.len, c.len) << "line " << n << " offset " << at;
+      ASSERT_EQ(s.nextChar(o).value, at + static_cast<int64_t>(c.len)) << at;
+      ASSERT_EQ(s.prevChar(o + static_cast<int64_t>(c.len)).value, at) << at;
+      for (size_t k = 1; k < c.len; ++k) ASSERT_EQ(s.snapToCharStart(o + static_cast<int64_t>(k)).value, at) << at;
+      ASSERT_EQ(s.toLineUtf16Column(o), (LineUtf16Column{line, Utf16Column{units}})) << "line " << n << " offset " << at;
+      ASSERT_EQ(s.fromLineUtf16Column(LineUtf16Column{line, Utf16Column{units}}).value, at) << "line " << n;
+      if (c.utf16Units() == 2) {  // a column between the two halves of a surrogate pair
+        ASSERT_EQ(s.fromLineUtf16Column(LineUtf16Column{line, Utf16Column{units + 1}}).value, at) << "line " << n;
+      }
+      units += static_cast<int64_t>(c.utf16Units());
+      at += static_cast<int64_t>(c.len);
+    }
+    ASSERT_EQ(at, start + static_cast<int64_t>(l.bytes.size()));
+    ASSERT_EQ(s.toLineUtf16Column(ByteOffset{at}), (LineUtf16Column{line, Utf16Column{units}})) << "line " << n;
+    start = at + 1;
   }
 }
 

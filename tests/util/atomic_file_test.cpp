@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 namespace {
 
@@ -80,6 +81,45 @@ TEST_F(AtomicFile, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_NE(st.error().find("File too large"), std::string::npos) << st.error();
   EXPECT_EQ(slurp(p), "old");
   EXPECT_EQ(entries(), std::vector<std::string>{"keep.json"});
+}
+
+// The shared replace step takes its content in pieces (gathered into large writes), and a producer
+// that throws fails the replace like a write error: the old file stays and no temporary file is left.
+TEST_F(AtomicFile, ReplaceStepTakesPiecesAndSurvivesAFailingProducer) {
+  std::string p = path("doc.txt");
+  ASSERT_TRUE(util::writeFileAtomic(p, "old"));
+  std::string want;
+  auto r = util::replaceThroughTemp(p, util::Likeness::BestEffort, [&](util::ByteSink& sink) {
+    for (int i = 0; i < 300; ++i) {
+      std::string piece(i % 7 == 0 ? 20000 : 37, static_cast<char>('a' + i % 26));
+      want += piece;
+      ASSERT_TRUE(sink.write(piece));
+    }
+  });
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(*r, util::TempReplace::Replaced);
+  EXPECT_EQ(slurp(p), want);
+
+  r = util::replaceThroughTemp(p, util::Likeness::BestEffort, [](util::ByteSink& sink) {
+    sink.write("half");
+    throw std::runtime_error("producer failed");
+  });
+  ASSERT_FALSE(r);
+  EXPECT_EQ(slurp(p), want);
+  EXPECT_EQ(entries(), std::vector<std::string>{"doc.txt"});
+}
+
+// Where no temporary file can be made, an exact replace reports Unmatched (its caller writes another
+// way) and a best-effort one fails with the system's words.
+TEST_F(AtomicFile, ReplaceStepWithoutATemporaryFile) {
+  const std::string p = path("missing/doc.txt");
+  auto put = [](util::ByteSink& sink) { sink.write("x"); };
+  auto exact = util::replaceThroughTemp(p, util::Likeness::Exact, put);
+  ASSERT_TRUE(exact) << exact.error();
+  EXPECT_EQ(*exact, util::TempReplace::Unmatched);
+  auto loose = util::replaceThroughTemp(p, util::Likeness::BestEffort, put);
+  ASSERT_FALSE(loose);
+  EXPECT_NE(loose.error().find("No such file or directory"), std::string::npos) << loose.error();
 }
 
 TEST_F(AtomicFile, TargetsThatAreNotFilesAreRefused) {

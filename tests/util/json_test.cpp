@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/utf8_cases.h"
+
 namespace {
 
 TEST(Json, DumpReplacesEachInvalidByte) {
@@ -16,6 +18,16 @@ TEST(Json, DumpReplacesEachInvalidByte) {
   o["z"] = 1;
   o["a"] = std::string("\xc3");
   EXPECT_EQ(util::dumpJson(o, 2), "{\n  \"z\": 1,\n  \"a\": \"\uFFFD\"\n}");
+}
+
+// Written JSON text holds what the one decoder reads in a string: a cut character is as many U+FFFD
+// as it has bytes, as in every other text the system shows or sends.
+TEST(Json, DumpRepairsTextAsTheDecoderReadsIt) {
+  for (const utf8_cases::Case& c : utf8_cases::cases()) {
+    util::ordered_json o;
+    o[c.bytes] = c.bytes;
+    EXPECT_EQ(util::dumpJson(o), "{\"" + c.repaired() + "\":\"" + c.repaired() + "\"}") << c.what;
+  }
 }
 
 TEST(Json, ParseNeverThrows) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/utf8_cases.h"
+
 namespace {
 
 namespace u8 = util::utf8;
@@ -120,6 +122,60 @@ TEST(Utf8, TruncateNeverSplitsACharacter) {
       {"中", 0, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(u8::truncate(c.in, c.max), c.want) << c.in << " " << c.max;
+}
+
+// The shared table of tricky bytes read by the one decoder: characters, steps both ways, UTF-16
+// lengths and the repaired text.
+TEST(Utf8, TrickyBytesTable) {
+  for (const utf8_cases::Case& c : utf8_cases::cases()) {
+    SCOPED_TRACE(c.what);
+    const std::vector<size_t> stops = c.boundaries();
+    ASSERT_EQ(stops.back(), c.bytes.size());
+    for (size_t k = 0; k < c.chars.size(); ++k) {
+      u8::Decoded d = u8::decode(c.bytes, stops[k]);
+      EXPECT_EQ(d.cp, c.chars[k].cp) << "at " << stops[k];
+      EXPECT_EQ(d.len, c.chars[k].len) << "at " << stops[k];
+      EXPECT_EQ(d.valid, !c.chars[k].invalid()) << "at " << stops[k];
+      EXPECT_EQ(u8::next(c.bytes, stops[k]), stops[k + 1]);
+      EXPECT_EQ(u8::prev(c.bytes, stops[k + 1]), stops[k]);
+    }
+    EXPECT_EQ(u8::countCodePoints(c.bytes), c.chars.size());
+    EXPECT_EQ(u8::utf16Length(c.bytes), c.utf16Columns().back());
+    EXPECT_EQ(u8::sanitize(c.bytes), c.repaired());
+    // Every byte snaps to the start of the character that holds it.
+    for (size_t k = 0; k < c.chars.size(); ++k) {
+      for (size_t b = stops[k]; b < stops[k + 1]; ++b) EXPECT_EQ(u8::floor(c.bytes, b), stops[k]) << "at " << b;
+    }
+    // UTF-16 columns map back to the boundaries; a column inside a surrogate pair to its character.
+    const std::vector<size_t> cols = c.utf16Columns();
+    for (size_t k = 0; k < stops.size(); ++k) {
+      EXPECT_EQ(u8::byteAtUtf16(c.bytes, cols[k]), stops[k]) << "column " << cols[k];
+      if (k < c.chars.size() && c.chars[k].utf16Units() == 2) {
+        EXPECT_EQ(u8::byteAtUtf16(c.bytes, cols[k] + 1), stops[k]);
+      }
+    }
+    EXPECT_EQ(u8::byteAtUtf16(c.bytes, cols.back() + 5), c.bytes.size());
+  }
+}
+
+// A text fed in pieces counts as it does whole, wherever the cuts fall (one, two or every byte).
+TEST(Utf8, Utf16CounterAgreesWhereverPiecesAreCut) {
+  for (const utf8_cases::Case& c : utf8_cases::cases()) {
+    const std::string& s = c.bytes;
+    const size_t want = c.utf16Columns().back();
+    for (size_t a = 0; a <= s.size(); ++a) {
+      for (size_t b = a; b <= s.size(); ++b) {
+        u8::Utf16Counter n;
+        n.feed(std::string_view(s).substr(0, a));
+        n.feed(std::string_view(s).substr(a, b - a));
+        n.feed(std::string_view(s).substr(b));
+        EXPECT_EQ(n.total(), want) << c.what << " cut at " << a << " and " << b;
+      }
+    }
+    u8::Utf16Counter bytes;
+    for (char ch : s) bytes.feed(std::string_view(&ch, 1));
+    EXPECT_EQ(bytes.total(), want) << c.what;
+  }
 }
 
 }  // namespace

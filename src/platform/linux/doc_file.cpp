@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <string>
 
+#include "util/atomic_file.h"
+
 namespace platform {
 namespace {
 
@@ -136,26 +138,6 @@ int readAll(int fd, std::string& out) {
   }
 }
 
-std::string folderOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string baseOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-void syncFolder(const std::string& folder) {
-  int d = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (d >= 0) {
-    ::fsync(d);  // best effort: the rename is already visible
-    ::close(d);
-  }
-}
-
 util::Result<ReplaceMethod> createNew(const std::string& path, const ContentWriter& content) {
   Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644));
   if (fd.fd < 0) return fail("open", path);
@@ -206,39 +188,12 @@ util::Result<ReplaceMethod> rewriteInPlace(const std::string& path, int64_t size
 
 enum class Attempt { Done, Unsuitable };
 
-// Writes a temporary file beside `path` with the old file's owner and mode and renames it over.
-// Unsuitable when the temporary file cannot be made identical (then the caller writes in place).
-util::Result<Attempt> replaceByRename(const std::string& path, const struct stat& old,
-                                      const ContentWriter& content) {
-  std::string tmp = folderOf(path) + "/." + baseOf(path) + ".corvo-XXXXXX";
-  int raw = ::mkostemp(tmp.data(), O_CLOEXEC);
-  if (raw < 0) return Attempt::Unsuitable;  // e.g. a read-only folder holding a writable file
-  Fd fd(raw);
-  bool keep = false;
-  struct Cleanup {
-    const std::string& p;
-    bool& keep;
-    ~Cleanup() {
-      if (!keep) ::unlink(p.c_str());
-    }
-  } cleanup{tmp, keep};
-
-  struct stat mine {};
-  if (::fstat(fd.fd, &mine) != 0) return Attempt::Unsuitable;
-  if ((mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) &&
-      ::fchown(fd.fd, old.st_uid, old.st_gid) != 0) {
-    return Attempt::Unsuitable;
-  }
-  if (::fchmod(fd.fd, old.st_mode & 07777) != 0) return Attempt::Unsuitable;
-
-  int err = produce(fd.fd, content);
-  if (err == 0 && ::fsync(fd.fd) != 0) err = errno;
-  if (err == 0 && fd.reset() != 0) err = errno;
-  if (err != 0) return fail("write", path, err);
-  if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("rename", path);
-  keep = true;
-  syncFolder(folderOf(path));
-  return Attempt::Done;
+// Replaces the file through a temporary file with the old file's owner and mode (the shared replace
+// step). Unsuitable when the temporary file cannot be made identical (then the caller writes in place).
+util::Result<Attempt> replaceByRename(const std::string& path, const ContentWriter& content) {
+  auto r = util::replaceThroughTemp(path, util::Likeness::Exact, content);
+  if (!r) return util::fail(r.error());
+  return *r == util::TempReplace::Replaced ? Attempt::Done : Attempt::Unsuitable;
 }
 
 }  // namespace
@@ -311,7 +266,7 @@ util::Result<ReplaceMethod> replaceFileWith(const std::string& path, int64_t siz
     // Extended attributes (access lists, security labels) would not carry over to a new file.
     ssize_t xattrs = ::listxattr(path.c_str(), nullptr, 0);
     if (xattrs <= 0) {
-      auto r = replaceByRename(path, lst, content);
+      auto r = replaceByRename(path, content);
       if (!r) return util::fail(r.error());
       if (*r == Attempt::Done) return ReplaceMethod::Renamed;
     }

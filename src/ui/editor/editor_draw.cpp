@@ -329,7 +329,7 @@ void Editor::paint(ImDrawList* dl, float x0, float y0, float width, float height
       const float baseY = top + glyphPad;
       for (size_t i = 0; i < rowText.size();) {
         for (; nextGap < rg.size() && rg[nextGap].byte <= i; ++nextGap) shift += rg[nextGap].cells;
-        const Utf8Char c = decodeAt(rowText, i);
+        const util::utf8::Decoded c = util::utf8::decode(rowText, i);
         const int w = cellsAt(c, col, tab);
         const float x = textLeft - scrollX_ + static_cast<float>(col + shift) * charW_;
         if (x > textRight) break;
@@ -390,7 +390,7 @@ void Editor::paint(ImDrawList* dl, float x0, float y0, float width, float height
           int cc = 0;
           int cpIndex = 0;
           for (size_t i = 0; i < comp.text.size();) {
-            const Utf8Char c = decodeAt(comp.text, i);
+            const util::utf8::Decoded c = util::utf8::decode(comp.text, i);
             if (cpIndex == comp.cursor) caretX = cx + static_cast<float>(cc) * charW_;
             const int w = cellsAt(c, cc, tab);
             if (c.valid && c.cp <= 0xFFFF && c.cp >= 0x20) {

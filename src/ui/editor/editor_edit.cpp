@@ -63,7 +63,7 @@ void Editor::typeText(std::string_view text) {
   std::string clean;
   clean.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
-    const Utf8Char c = decodeAt(text, i);
+    const util::utf8::Decoded c = util::utf8::decode(text, i);
     if (!(c.valid && (c.cp < 0x20 || c.cp == 0x7F))) clean.append(text.substr(i, c.len));
     i += c.len;
   }

@@ -9,9 +9,9 @@
 
 #include "ui/editor/editor.h"
 #include "ui/editor/text_input.h"
-#include "ui/editor/text_metrics.h"
 #include "ui/editor/words.h"
 #include "ui/input_queue.h"
+#include "util/utf8.h"
 
 namespace ui::editor {
 
@@ -190,7 +190,7 @@ bool Editor::handleChord(const KeyChord& c) {
 void Editor::handleTextInput() {
   ImGuiIO& io = ImGui::GetIO();
   std::string text;
-  for (ImWchar ch : io.InputQueueCharacters) appendUtf8(text, ch);
+  for (ImWchar ch : io.InputQueueCharacters) util::utf8::append(text, ch);
   const uint16_t mod = (io.KeyCtrl ? KMOD_LCTRL : 0) | (io.KeyAlt ? KMOD_LALT : 0);
   if (text.empty() || !ui::chordTypesText(mod)) return;
   typeText(text);

@@ -4,9 +4,9 @@
 
 #include "ui/editor/editor.h"
 #include "ui/editor/inline_gaps.h"
-#include "ui/editor/text_metrics.h"
 #include "ui/editor/words.h"
 #include "ui/editor/wrap.h"
+#include "util/utf8.h"
 
 namespace ui::editor {
 
@@ -79,7 +79,7 @@ ByteOffset Editor::offsetAtRowCell(int64_t row, int cell) const {
   size_t b = byteAtCell(rowText, static_cast<float>(cell), options_.tabWidth, gapsOfRow(s, text.size()),
                         CellSnap::Nearest);
   // The end of a wrapped row is the start of the next one; stay on this row.
-  if (s.end < text.size() && b == rowText.size() && b > 0) b = prevCharBoundary(rowText, b);
+  if (s.end < text.size() && b == rowText.size() && b > 0) b = util::utf8::prev(rowText, b);
   return seen_.lineStart(LineIndex{s.line}) + static_cast<int64_t>(s.begin + b);
 }
 
@@ -94,7 +94,7 @@ ByteOffset Editor::hitTest(float x, float y, bool snapBefore) const {
   const std::string_view rowText = std::string_view(text).substr(s.begin, s.end - s.begin);
   size_t b = byteAtCell(rowText, (x + scrollX_) / charW_, options_.tabWidth, gapsOfRow(s, text.size()),
                         snapBefore ? CellSnap::Character : CellSnap::Nearest);
-  if (s.end < text.size() && b == rowText.size() && b > 0) b = prevCharBoundary(rowText, b);
+  if (s.end < text.size() && b == rowText.size() && b > 0) b = util::utf8::prev(rowText, b);
   return seen_.lineStart(LineIndex{s.line}) + static_cast<int64_t>(s.begin + b);
 }
 
@@ -197,7 +197,7 @@ void Editor::moveEnd(Extend extend) {
   // that the next row starts with, where the caret still shows on this row); again, the line's end.
   const RowSpan row = rowSpanOf(line.value, text, static_cast<size_t>(sel_.head - ls));
   if (row.end < text.size()) {
-    const ByteOffset rowEnd = ls + static_cast<int64_t>(prevCharBoundary(text, row.end));
+    const ByteOffset rowEnd = ls + static_cast<int64_t>(util::utf8::prev(text, row.end));
     if (sel_.head != rowEnd) {
       moveTo(rowEnd, extend);
       return;

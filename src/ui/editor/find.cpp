@@ -2,8 +2,8 @@
 
 #include <re2/re2.h>
 
-#include "ui/editor/text_metrics.h"
 #include "ui/editor/words.h"
+#include "util/utf8.h"
 
 namespace ui::editor {
 
@@ -45,7 +45,7 @@ bool Finder::findNext(std::string_view text, size_t from, Match& out) const {
       return true;
     }
     // Empty or not a whole word: look again one character further.
-    pos = b < text.size() ? nextCharBoundary(text, b) : text.size() + 1;
+    pos = b < text.size() ? util::utf8::next(text, b) : text.size() + 1;
   }
   return false;
 }

@@ -1,6 +1,7 @@
 #include "ui/editor/inline_gaps.h"
 
 #include "ui/editor/text_metrics.h"
+#include "util/utf8.h"
 
 namespace ui::editor {
 
@@ -26,7 +27,7 @@ size_t byteAtCell(std::string_view row, float cell, int tabWidth, std::span<cons
       shifted += gaps[g].cells;
       if (cell < static_cast<float>(col + shifted)) return i;
     }
-    const Utf8Char c = decodeAt(row, i);
+    const util::utf8::Decoded c = util::utf8::decode(row, i);
     const int w = cellsAt(c, col, tabWidth);
     const float left = static_cast<float>(col + shifted);
     const float edge = snap == CellSnap::Character ? left + static_cast<float>(w) : left + static_cast<float>(w) * 0.5f;

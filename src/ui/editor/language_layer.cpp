@@ -43,7 +43,7 @@ std::string oneLineLabel(std::string_view text) {
   std::string out;
   size_t chars = 0;
   for (size_t i = 0; i < text.size(); ++chars) {
-    const Utf8Char c = decodeAt(text, i);
+    const util::utf8::Decoded c = util::utf8::decode(text, i);
     if (chars == kInlayMaxChars) {
       out += "\u2026";
       break;
@@ -386,8 +386,10 @@ void LanguageLayer::beginPaint(Editor&) {
 void LanguageLayer::paintRowUnder(Editor&, ImDrawList* dl, const RowGeometry& g) {
   // The painter's geometry refers to its own locals: keep a copy of what later hit tests need.
   ScreenRow row{g.line, g.lineStart, g.rowBegin, g.rowEnd, g.top, g.bottom, g.left, g.right, {}, {}};
+  size_t next = g.rowBegin;  // the next character start, as the decoder steps (a stray byte is one)
   for (size_t i = g.rowBegin; i <= g.rowEnd; ++i) {
-    const bool start = i == g.rowEnd || (static_cast<unsigned char>(g.lineText[i]) & 0xC0) != 0x80;
+    const bool start = i == g.rowEnd || i == next;
+    if (i == next) next = util::utf8::next(g.lineText, i);
     row.xs.push_back(g.xOf(i));
     row.charStart.push_back(start);
   }

@@ -2,7 +2,7 @@
 
 #include <unicode/uchar.h>
 
-#include "ui/editor/text_metrics.h"
+#include "util/utf8.h"
 
 namespace ui::editor {
 
@@ -20,29 +20,29 @@ CharClass classOf(char32_t cp) {
 
 namespace {
 
-CharClass classAt(std::string_view s, size_t i) { return classOf(decodeAt(s, i).cp); }
+CharClass classAt(std::string_view s, size_t i) { return classOf(util::utf8::decode(s, i).cp); }
 
 }  // namespace
 
 size_t wordRight(std::string_view line, size_t i) {
-  while (i < line.size() && classAt(line, i) == CharClass::Space) i = nextCharBoundary(line, i);
+  while (i < line.size() && classAt(line, i) == CharClass::Space) i = util::utf8::next(line, i);
   if (i >= line.size()) return line.size();
   const CharClass run = classAt(line, i);
-  while (i < line.size() && classAt(line, i) == run) i = nextCharBoundary(line, i);
+  while (i < line.size() && classAt(line, i) == run) i = util::utf8::next(line, i);
   return i;
 }
 
 size_t wordLeft(std::string_view line, size_t i) {
   if (i > line.size()) i = line.size();
   while (i > 0) {
-    const size_t p = prevCharBoundary(line, i);
+    const size_t p = util::utf8::prev(line, i);
     if (classAt(line, p) != CharClass::Space) break;
     i = p;
   }
   if (i == 0) return 0;
-  const CharClass run = classAt(line, prevCharBoundary(line, i));
+  const CharClass run = classAt(line, util::utf8::prev(line, i));
   while (i > 0) {
-    const size_t p = prevCharBoundary(line, i);
+    const size_t p = util::utf8::prev(line, i);
     if (classAt(line, p) != run) break;
     i = p;
   }
@@ -52,18 +52,18 @@ size_t wordLeft(std::string_view line, size_t i) {
 ByteSpan runAt(std::string_view line, size_t i) {
   if (line.empty()) return {0, 0};
   if (i > line.size()) i = line.size();
-  i = floorCharBoundary(line, i);
+  i = util::utf8::floor(line, i);
   size_t probe = i;
-  if (probe == line.size()) probe = prevCharBoundary(line, probe);
+  if (probe == line.size()) probe = util::utf8::prev(line, probe);
   const CharClass run = classAt(line, probe);
   size_t b = probe;
   while (b > 0) {
-    const size_t p = prevCharBoundary(line, b);
+    const size_t p = util::utf8::prev(line, b);
     if (classAt(line, p) != run) break;
     b = p;
   }
   size_t e = probe;
-  while (e < line.size() && classAt(line, e) == run) e = nextCharBoundary(line, e);
+  while (e < line.size() && classAt(line, e) == run) e = util::utf8::next(line, e);
   return {b, e};
 }
 
@@ -72,14 +72,14 @@ std::optional<ByteSpan> findWordAt(std::string_view line, size_t i) {
   size_t probe = i;
   if (probe == line.size() || classAt(line, probe) != CharClass::Word) {
     if (probe == 0) return std::nullopt;
-    probe = prevCharBoundary(line, probe);
+    probe = util::utf8::prev(line, probe);
     if (classAt(line, probe) != CharClass::Word) return std::nullopt;
   }
   return runAt(line, probe);
 }
 
 bool isWholeWord(std::string_view text, size_t begin, size_t end) {
-  if (begin > 0 && classAt(text, prevCharBoundary(text, begin)) == CharClass::Word) return false;
+  if (begin > 0 && classAt(text, util::utf8::prev(text, begin)) == CharClass::Word) return false;
   if (end < text.size() && classAt(text, end) == CharClass::Word) return false;
   return true;
 }

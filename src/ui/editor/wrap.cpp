@@ -1,6 +1,7 @@
 #include "ui/editor/wrap.h"
 
 #include "ui/editor/text_metrics.h"
+#include "util/utf8.h"
 
 namespace ui::editor {
 
@@ -24,7 +25,7 @@ void forEachBreak(std::string_view line, int tabWidth, int cols, std::span<const
     int pending = 0;  // gaps standing before this character
     size_t gapEnd = nextGap;
     for (; gapEnd < gaps.size() && gaps[gapEnd].byte <= i; ++gapEnd) pending += gaps[gapEnd].cells;
-    const Utf8Char c = decodeAt(line, i);
+    const util::utf8::Decoded c = util::utf8::decode(line, i);
     const bool blank = c.valid && (c.cp == ' ' || c.cp == '\t');
     const int w = cellsAt(c, col, tabWidth);
     if (col + shift + pending + w > cols && col + shift > 0 && !blank) {

@@ -1,4 +1,4 @@
-// POSIX side of the whole-file helpers.
+// POSIX side of the whole-file helpers: the replace step through a temporary file, reads, folders.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,14 +42,118 @@ struct TempFile {
   }
 };
 
+// Gathers the produced pieces into writes of up to 1 MiB; remembers the first error.
+class FdSink final : public ByteSink {
+ public:
+  explicit FdSink(int fd) : fd_(fd) {}
+  bool write(std::string_view bytes) override {
+    if (err_ != 0) return false;
+    if (buf_.size() + bytes.size() > kBatch) flush();
+    if (bytes.size() >= kBatch) {
+      put(bytes);
+    } else {
+      buf_.append(bytes);
+    }
+    return err_ == 0;
+  }
+  // Writes what is gathered; 0 or the errno of the first failure.
+  int finish() {
+    flush();
+    return err_;
+  }
+  void fail(int err) {
+    if (err_ == 0) err_ = err;
+  }
+
+ private:
+  static constexpr size_t kBatch = size_t{1} << 20;
+  void put(std::string_view bytes) {
+    while (err_ == 0 && !bytes.empty()) {
+      ssize_t w = ::write(fd_, bytes.data(), bytes.size());
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        err_ = w < 0 ? errno : EIO;
+        return;
+      }
+      bytes.remove_prefix(static_cast<size_t>(w));
+    }
+  }
+  void flush() {
+    put(buf_);
+    buf_.clear();
+  }
+  int fd_;
+  int err_ = 0;
+  std::string buf_;
+};
+
+// Runs the producer into the temporary file; 0 or the errno of the failure.
+int produce(int fd, const ContentWriter& content) {
+  FdSink sink(fd);
+  try {
+    content(sink);
+  } catch (...) {
+    sink.fail(EIO);
+  }
+  return sink.finish();
+}
+
 }  // namespace
+
+Result<TempReplace> replaceThroughTemp(const std::string& path, Likeness likeness, const ContentWriter& content) {
+  if (path.empty()) return fail("write: empty path");
+  const bool exact = likeness == Likeness::Exact;
+  struct stat old {};
+  bool existed = false;
+  if (::stat(path.c_str(), &old) == 0) {
+    if (!S_ISREG(old.st_mode)) return fail("write " + path + ": not a regular file");
+    existed = true;
+  } else if (errno != ENOENT) {
+    return sysError("stat", path, errno);
+  }
+
+  TempFile tmp;
+  tmp.path = dirOf(path) + "/." + baseOf(path) + ".corvo-XXXXXX";
+  tmp.fd = ::mkostemp(tmp.path.data(), O_CLOEXEC);
+  if (tmp.fd < 0) {
+    int e = errno;
+    tmp.path.clear();
+    if (exact) return TempReplace::Unmatched;  // e.g. a read-only folder holding a writable file
+    return sysError("create temporary file for", path, e);
+  }
+  // The owner first: changing it may clear mode bits that the mode then sets again. Keeping another
+  // owner works only with the right to do so.
+  if (existed) {
+    struct stat mine {};
+    bool same = ::fstat(tmp.fd, &mine) == 0 && mine.st_uid == old.st_uid && mine.st_gid == old.st_gid;
+    if (!same) same = ::fchown(tmp.fd, old.st_uid, old.st_gid) == 0;
+    if (!same && exact) return TempReplace::Unmatched;
+  }
+  if (::fchmod(tmp.fd, existed ? old.st_mode & 07777 : 0644) != 0) {
+    if (exact) return TempReplace::Unmatched;
+    return sysError("chmod", tmp.path, errno);
+  }
+
+  if (int err = produce(tmp.fd, content)) return sysError("write", path, err);
+  if (::fsync(tmp.fd) != 0) return sysError("sync", path, errno);
+  int fd = tmp.fd;
+  tmp.fd = -1;
+  if (::close(fd) != 0) return sysError("close", path, errno);
+  if (::rename(tmp.path.c_str(), path.c_str()) != 0) return sysError("rename", path, errno);
+  tmp.path.clear();
+  // The rename itself reaches the disk with the folder's entry; failing that is not an error.
+  int dfd = ::open(dirOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return TempReplace::Replaced;
+}
 
 Status writeFileAtomic(const std::string& path, std::string_view bytes) {
   if (path.empty()) return fail("write: empty path");
   std::string target = path;
-  mode_t mode = 0644;
   struct stat st {};
-  bool existed = false;
   if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
     // Write through the link so it keeps pointing where the user made it point.
     char* real = ::realpath(path.c_str(), nullptr);
@@ -58,49 +162,8 @@ Status writeFileAtomic(const std::string& path, std::string_view bytes) {
       std::free(real);
     }
   }
-  if (::stat(target.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) return fail("write " + path + ": not a regular file");
-    mode = st.st_mode & 07777;
-    existed = true;
-  } else if (errno != ENOENT) {
-    return sysError("stat", path, errno);
-  }
-
-  TempFile tmp;
-  tmp.path = dirOf(target) + "/." + baseOf(target) + ".tmp-XXXXXX";
-  tmp.fd = ::mkostemp(tmp.path.data(), O_CLOEXEC);
-  if (tmp.fd < 0) {
-    int e = errno;
-    tmp.path.clear();
-    return sysError("create temporary file for", path, e);
-  }
-  if (::fchmod(tmp.fd, mode) < 0) return sysError("chmod", tmp.path, errno);
-  if (existed && (st.st_uid != ::geteuid() || st.st_gid != ::getegid())) {
-    // Keeping another owner works only with the right to do so; the content matters more.
-    int ignored = ::fchown(tmp.fd, st.st_uid, st.st_gid);
-    (void)ignored;
-  }
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t w = ::write(tmp.fd, bytes.data() + done, bytes.size() - done);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return sysError("write", path, errno);
-    }
-    done += static_cast<size_t>(w);
-  }
-  if (::fsync(tmp.fd) < 0) return sysError("sync", path, errno);
-  int fd = tmp.fd;
-  tmp.fd = -1;
-  if (::close(fd) < 0) return sysError("close", path, errno);
-  if (::rename(tmp.path.c_str(), target.c_str()) < 0) return sysError("rename", path, errno);
-  tmp.path.clear();
-  // The rename itself reaches the disk with the folder's entry; failing that is not an error.
-  int dfd = ::open(dirOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  auto r = replaceThroughTemp(target, Likeness::BestEffort, [&](ByteSink& sink) { sink.write(bytes); });
+  if (!r) return r.failure();
   return {};
 }
 

@@ -46,13 +46,6 @@ TEST(TextMetrics, ColumnsOfTabsWideAndInvalidBytes) {
   EXPECT_EQ(byteAtColumn("\tx", 3, 4, ColumnSnap::Nearest), 1u);
   EXPECT_EQ(byteAtColumn("\tx", 1, 4, ColumnSnap::Nearest), 0u);
   EXPECT_EQ(byteAtColumn("ab", 9, 4, ColumnSnap::Nearest), 2u);
-  // Stepping treats a cut-off sequence as single bytes and an astral character as one.
-  const std::string s = "\xE4\xB8" "a\xF0\x9F\x98\x80";
-  EXPECT_EQ(nextCharBoundary(s, 0), 1u);
-  EXPECT_EQ(nextCharBoundary(s, 3), 7u);
-  EXPECT_EQ(prevCharBoundary(s, 7), 3u);
-  EXPECT_EQ(floorCharBoundary(s, 5), 3u);
-  EXPECT_EQ(countChars(s), 4u);
 }
 
 TEST(InlineGaps, CellsAndHitTestsAroundGaps) {
