@@ -189,7 +189,9 @@ TEST(DocFile, StreamedContentLandsWholeOrNotAtAll) {
     });
     ASSERT_FALSE(failed);
     EXPECT_EQ(fs::exists(c.path), !before.empty());
-    if (!before.empty()) EXPECT_EQ(slurp(c.path), before);
+    if (!before.empty()) {
+      EXPECT_EQ(slurp(c.path), before);
+    }
 
     std::string want;
     auto r = replaceFileWith(c.path, 0, [&](ByteSink& sink) {
