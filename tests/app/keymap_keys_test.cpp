@@ -187,4 +187,34 @@ TEST(KeymapKeys, AltGrNeverRunsTheCtrlAltBinding) {
   EXPECT_FALSE(d.modified());
 }
 
+SDL_Event keyEvent(Uint32 type, SDL_Scancode key, Uint16 mod) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.scancode = key;
+  e.key.keysym.mod = mod;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  return e;
+}
+
+// As the SDL host delivers them: the key event's own modifiers tell right Alt from left Alt.
+TEST(KeymapKeys, AltGrFromTheKeyEventsNeverRunsTheCtrlAltBinding) {
+  docs_test::Harness h;
+  h.host.setView([&] { h.a->view(); });
+  h.open(h.file("g.txt", "a\n"));
+  h.host.frames(3);
+  int saveAll = 0;
+  app::Command c = *h.a->services.commands.find("file.saveAll");
+  c.run = [&] { ++saveAll; };
+  h.a->services.commands.add(c);
+  for (Uint16 alt : {Uint16(KMOD_RALT), Uint16(KMOD_LALT)}) {
+    const Uint16 mod = KMOD_LCTRL | alt;
+    h.host.sendEvent(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_S, mod));
+    h.host.flushInput();
+    h.host.sendEvent(keyEvent(SDL_KEYUP, SDL_SCANCODE_S, mod));
+    h.host.sendEvent(keyEvent(SDL_KEYUP, SDL_SCANCODE_LCTRL, 0));
+    h.host.flushInput();
+    EXPECT_EQ(saveAll, alt == KMOD_RALT ? 0 : 1) << (alt == KMOD_RALT ? "right Alt" : "left Alt");
+  }
+}
+
 }  // namespace
