@@ -1,5 +1,6 @@
 // Open documents: lookup by path key, new documents with their editor, loading files into tabs,
-// opening from any thread, removal, and the wiring into App's hooks (see docs.h).
+// opening from any thread, removal, the document commands (save, close, find, fold) and the wiring
+// into App's hooks (see docs.h).
 #include "app/docs.h"
 
 #include <algorithm>
