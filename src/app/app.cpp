@@ -77,8 +77,20 @@ std::unique_ptr<App> New() {
   if (!a->set.UIFontFamily.empty()) a->th.fontFamily = a->set.UIFontFamily;
   ui::setTheme(a->th);
   a->openProject = [p = a.get()](const std::string& folder) { p->setRoot(folder); };
+  installCoreCommands(*a);
   installDocs(*a);
   return a;
+}
+
+void installCoreCommands(App& a) {
+  CommandRegistry& c = a.services.commands;
+  c.add({.id = "file.openFolder", .titleKey = "menu.file.openFolder", .icon = "folder-open",
+         .run = [&a] { a.OpenFolderDialog(); }, .enabled = {}});
+  c.add({.id = "view.zoomIn", .titleKey = "menu.view.zoomIn", .icon = "", .run = [&a] { a.ZoomIn(); }, .enabled = {}});
+  c.add({.id = "view.zoomOut", .titleKey = "menu.view.zoomOut", .icon = "", .run = [&a] { a.ZoomOut(); },
+         .enabled = {}});
+  c.add({.id = "view.zoomReset", .titleKey = "menu.view.zoomReset", .icon = "", .run = [&a] { a.ZoomReset(); },
+         .enabled = {}});
 }
 
 void reportStartFailure(const ui::StartFailure& failure) {

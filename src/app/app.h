@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/services.h"
 #include "app/settings.h"
 #include "ui/layout.h"
 #include "ui/fonts.h"
@@ -79,6 +80,7 @@ struct App {
   ui::WindowId aboutWin;    // the About window once created
   bool forcedLight = false; // CORVO_LIGHT=1: light for this run whatever the settings say
   std::optional<bool> systemLight_;  // the system's preference as last read (start, then the poll)
+  Services services;        // the command registry and the keymap
 
   // ---- Settings -----------------------------------------------------------------------------
   settings set;      // the saved settings
@@ -203,6 +205,8 @@ struct App {
 // Builds the record: defaults, settings loaded, language selected, light resolved (CORVO_LIGHT),
 // interface scale and theme.
 std::unique_ptr<App> New();
+// Registers the core's commands (open folder, the editor text size). Called once by New.
+void installCoreCommands(App& a);
 
 // Says on standard error, in the interface language, that no window could be opened and why. The
 // process then ends with a failure status. Called by main (the host could not start) and by Start

@@ -1,5 +1,6 @@
 // Open documents: lookup by path key, new documents with their editor, loading files into tabs,
-// opening from any thread, removal, and the wiring into App's hooks (see docs.h).
+// opening from any thread, removal, the document commands (save, close, find, fold) and the wiring
+// into App's hooks (see docs.h).
 #include "app/docs.h"
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include "app/docs_view.h"
 #include "app/editor_texts.h"
 #include "app/guard.h"
+#include "app/key_layer.h"
+#include "app/save.h"
 #include "app/settings.h"
 #include "i18n/catalog.h"
 #include "lsp/uri.h"
@@ -31,8 +34,6 @@ const syntax::CodeTheme& codeThemeFor(bool light) {
 
 using ui::editor::EditorCommand;
 using ui::editor::KeyChord;
-using ui::editor::KeyResult;
-using ui::editor::Mod;
 
 void run(const std::function<void()>& hook) {
   if (hook) hook();
@@ -58,37 +59,53 @@ void setReadOnly(Doc& d) {
   d.st->setOptions(o);
 }
 
-// The chords a document's editor hands on to the workbench.
-KeyResult filterKey(App& a, const KeyChord& k) {
+// Runs `c` on the active document's editor.
+void runOnEditor(App& a, EditorCommand c) {
+  Doc* d = activeDoc(a);
+  if (d && d->st) d->st->run(c);
+}
+
+bool hasEditor(App& a) {
+  Doc* d = activeDoc(a);
+  return d && d->st && editable(d->kind);
+}
+
+// The document commands: saving, closing the tab, find and fold in the active editor, and the steps
+// later concerns fill in (enabled once their hook is set).
+void installDocCommands(App& a) {
+  CommandRegistry& c = a.services.commands;
   DocsState& s = docsState(a);
-  auto is = [&](SDL_Scancode key, Mod mods) { return k.key == key && k.mods == mods; };
-  auto later = [&](EditorCommand c) {
-    s.pendingCmd = c;
-    ui::post({});
-    return KeyResult::Handled;
+  auto haveDoc = [&a] { return activeDoc(a) != nullptr; };
+  auto editorCmd = [&](const char* id, const char* title, EditorCommand cmd) {
+    c.add({.id = id, .titleKey = title, .icon = "", .run = [&a, cmd] { runOnEditor(a, cmd); },
+           .enabled = [&a] { return hasEditor(a); }});
   };
-  if (is(SDL_SCANCODE_RETURN, Mod::Alt) || is(SDL_SCANCODE_KP_ENTER, Mod::Alt)) {
-    run(s.hooks.codeActions);
-    return KeyResult::Handled;
-  }
-  if (is(SDL_SCANCODE_F, Mod::Ctrl)) return later(EditorCommand::Find);
-  if (is(SDL_SCANCODE_H, Mod::Ctrl)) return later(EditorCommand::Replace);
-  if (is(SDL_SCANCODE_PERIOD, Mod::Ctrl)) return later(EditorCommand::ToggleFold);
-  if (is(SDL_SCANCODE_F3, Mod::None)) return later(EditorCommand::FindNext);
-  if (is(SDL_SCANCODE_F3, Mod::Shift)) return later(EditorCommand::FindPrevious);
-  if (is(SDL_SCANCODE_GRAVE, Mod::Ctrl | Mod::Shift)) {
-    a.panel = true;
-    a.panelTab = 3;
-    if (a.panelH < 240) a.panelH = 260;
-    ui::post({});
-    run(s.hooks.newTerminal);
-    return KeyResult::Handled;
-  }
-  if (is(SDL_SCANCODE_T, Mod::Ctrl)) {
-    run(s.hooks.symbolPalette);
-    return KeyResult::Handled;
-  }
-  return KeyResult::Pass;
+  c.add({.id = "file.save", .titleKey = "menu.file.save", .icon = "save", .run = [&a] { Save(a); },
+         .enabled = [&a] { return hasEditor(a); }});
+  c.add({.id = "file.saveAll", .titleKey = "menu.file.saveAll", .icon = "", .run = [&a] { SaveAll(a); },
+         .enabled = {}});
+  c.add({.id = "file.closeTab", .titleKey = "menu.file.closeTab", .icon = "", .run = [&a] { CloseDoc(a, a.active); },
+         .enabled = haveDoc});
+  editorCmd("edit.find", "menu.edit.find", EditorCommand::Find);
+  editorCmd("edit.replace", "menu.edit.replace", EditorCommand::Replace);
+  editorCmd("edit.findNext", "menu.edit.findNext", EditorCommand::FindNext);
+  editorCmd("edit.findPrevious", "menu.edit.findPrev", EditorCommand::FindPrevious);
+  editorCmd("edit.toggleFold", "menu.edit.foldToggle", EditorCommand::ToggleFold);
+  DocHooks* hooks = &s.hooks;
+  c.add({.id = "edit.codeActions", .titleKey = "menu.edit.codeAction", .icon = "",
+         .run = [hooks] { hooks->codeActions(); }, .enabled = [hooks] { return bool(hooks->codeActions); }});
+  c.add({.id = "palette.symbols", .titleKey = "menu.edit.gotoSymbol", .icon = "",
+         .run = [hooks] { hooks->symbolPalette(); }, .enabled = [hooks] { return bool(hooks->symbolPalette); }});
+  c.add({.id = "terminal.new", .titleKey = "menu.view.newTerminal", .icon = "",
+         .run =
+             [&a, hooks] {
+               a.panel = true;
+               a.panelTab = 3;
+               if (a.panelH < 240) a.panelH = 260;
+               ui::post({});
+               hooks->newTerminal();
+             },
+         .enabled = [hooks] { return bool(hooks->newTerminal); }});
 }
 
 void activate(App& a, Doc& d) {
@@ -137,6 +154,7 @@ void installDocs(App& a) {
   a.guardClose = [&a] { return guardClose(a); };
   a.guardQuit = [&a] { return guardQuit(a); };
   a.workbenchView = [&a] { return docsView(a); };
+  installDocCommands(a);
 }
 
 DocsState& docsState(App& a) {
@@ -187,7 +205,7 @@ std::unique_ptr<Doc> newDoc(App& a, const std::string& path, std::string_view te
   d->lang = std::make_unique<ui::editor::LanguageLayer>(*d->st);
   d->lang->setFileName(platform::baseName(path));
   d->lang->setTheme(codeThemeFor(a.light));
-  d->st->setKeyFilter([&a](const KeyChord& k) { return filterKey(a, k); });
+  d->st->setKeyFilter([&a](const KeyChord& k) { return editorKey(a, k); });
   return d;
 }
 
@@ -295,7 +313,6 @@ void resetDocs(App& a) {
   for (auto& d : a.docs) stopWatch(*d);
   a.docs.clear();
   a.active.clear();
-  docsState(a).pendingCmd.reset();
   docsState(a).titleModified.reset();
 }
 

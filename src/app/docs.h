@@ -63,8 +63,6 @@ struct DocsState {
   std::unique_ptr<SaveQueue> saves = std::make_unique<SaveQueue>();
   std::map<uint64_t, SaveTrack> saving;
   std::vector<std::function<void(App&)>> afterSaves;
-  // An editor command bound through the key filter, run on the active editor in the next frame.
-  std::optional<ui::editor::EditorCommand> pendingCmd;
   uint64_t nextId = 1;
   // The modified mark last put in the window title (the view syncs the title when it changes).
   std::optional<bool> titleModified;

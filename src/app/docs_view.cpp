@@ -1,7 +1,6 @@
 // The active document's editor as the workbench (see docs_view.h).
 #include "app/docs_view.h"
 
-#include <SDL_scancode.h>
 #include <imgui.h>
 
 #include "app/docs.h"
@@ -46,15 +45,9 @@ std::shared_ptr<Doc> activeShared(App& a) {
 }  // namespace
 
 ui::Node docsView(App& a) {
-  DocsState& s = docsState(a);
   std::shared_ptr<Doc> doc = activeShared(a);
-  std::optional<ui::editor::EditorCommand> cmd = std::exchange(s.pendingCmd, std::nullopt);
   if (!doc || !doc->st) return emptyView(a.root);
   if (!editable(doc->kind)) return viewerStandIn(*doc);
-  if (cmd) doc->st->run(*cmd);
-  // The menu's accelerator for Save, until the application menu exists.
-  const ImGuiIO& io = ImGui::GetIO();
-  if (io.KeyCtrl && !io.KeyAlt && !io.KeyShift && ImGui::IsKeyPressed(SDL_SCANCODE_S, false)) saveDoc(a, *doc);
   if (a.wantFocus) {
     doc->st->focus();
     a.wantFocus = false;

@@ -1,11 +1,11 @@
 // The window's frame: the resize guard, the title bar and the choice between the welcome view and
 // the workbench (see app.h).
-#include <SDL_scancode.h>
 #include <imgui.h>
 
 #include <memory>
 
 #include "app/app.h"
+#include "app/key_layer.h"
 #include "app/logo.h"
 #include "i18n/catalog.h"
 #include "platform/paths.h"
@@ -92,16 +92,6 @@ ui::Node plainWorkbench(const std::string& root) {
                   })});
 }
 
-// Whether a chord may also hold Shift (Ctrl++ is Ctrl+Shift+= on most layouts).
-enum class WithShift { No, Allowed };
-
-// Ctrl with the key and without Alt, so AltGr typing never runs a command.
-bool ctrlPressed(int scancode, WithShift shift = WithShift::No) {
-  const ImGuiIO& io = ImGui::GetIO();
-  return io.KeyCtrl && !io.KeyAlt && (shift == WithShift::Allowed || !io.KeyShift) &&
-         ImGui::IsKeyPressed(scancode, false);
-}
-
 }  // namespace
 
 ui::Node App::titleBar() {
@@ -160,13 +150,8 @@ void App::view() {
     ui::requestFrame();
     return;
   }
-  // The menu's accelerator for Open Folder, until the application menu exists.
-  if (ctrlPressed(SDL_SCANCODE_O)) OpenFolderDialog();
-  // The editor's text size for this session (view.zoomIn, view.zoomOut, view.zoomReset).
-  if (ctrlPressed(SDL_SCANCODE_EQUALS, WithShift::Allowed) || ctrlPressed(SDL_SCANCODE_KP_PLUS, WithShift::Allowed))
-    ZoomIn();
-  if (ctrlPressed(SDL_SCANCODE_MINUS) || ctrlPressed(SDL_SCANCODE_KP_MINUS)) ZoomOut();
-  if (ctrlPressed(SDL_SCANCODE_0) || ctrlPressed(SDL_SCANCODE_KP_0)) ZoomReset();
+  // The bound commands of this frame's keys (the keymap), before anything reads the keyboard.
+  runGlobalKeys(*this);
 
   std::vector<ui::Node> col;
   col.push_back(titleBar());

@@ -19,6 +19,7 @@ struct State {
   bool fed = false;
   std::vector<Recorded> windows;
   uint64_t frame = 0;
+  std::optional<uint16_t> keyMods;
 };
 
 State& state() {
@@ -52,6 +53,7 @@ void route(WindowId window, const SDL_Event& event) {
     // SDL's current modifier state is already past every queued event: Ctrl+S arriving in one
     // batch would read as plain S. The event's own state is exact.
     const Uint16 mod = event.key.keysym.mod;
+    state().keyMods = mod;
     io.KeyCtrl = (mod & KMOD_CTRL) != 0;
     io.KeyShift = (mod & KMOD_SHIFT) != 0;
     io.KeyAlt = (mod & KMOD_ALT) != 0;
@@ -72,6 +74,8 @@ void route(WindowId window, const SDL_Event& event) {
   }
   s.windows.push_back({window, {event}});
 }
+
+std::optional<uint16_t> lastKeyMods() { return state().keyMods; }
 
 void keepFocusAfterAltChords(WindowId window) {
   ImGuiContext* g = ImGui::GetCurrentContext();

@@ -8,6 +8,7 @@
 #include <SDL_events.h>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "ui/host_types.h"
@@ -28,6 +29,9 @@ uint64_t frameNumber();
 // ImGui's SDL backend does, with the modifiers the event itself carries, and records it in the tap.
 void route(WindowId window, const SDL_Event& event);
 bool isKeyboard(const SDL_Event& event);
+// The SDL modifiers (KMOD_*) of the last key event routed: which Alt is held (AltGr is right Alt or
+// the mode key) as the key's own event says, where ImGui's IO only says "Alt". Nothing before one.
+std::optional<uint16_t> lastKeyMods();
 // After every frame.
 void endFrame();
 // Right after ImGui::NewFrame. ImGui 1.86 moves the keyboard focus to the menu layer when Alt is

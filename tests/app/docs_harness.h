@@ -15,6 +15,7 @@
 
 #include "app/app.h"
 #include "app/docs.h"
+#include "app/key_layer.h"
 #include "app/messages.h"
 #include "app/save.h"
 #include "i18n/catalog.h"
@@ -45,6 +46,7 @@ struct Harness {
     app::setMessageWindow(a->win);
     app::docsState(*a).hooks.appendOut = [this](const std::string& line) { out.push_back(line); };
     host.setView([this] {
+      app::runGlobalKeys(*a);  // the window view's key pass
       ui::Node n = a->workbenchView();
       ui::renderFill(n);
       ui::messageDialogLayer();

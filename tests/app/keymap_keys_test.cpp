@@ -1,0 +1,220 @@
+// The key layer: SDL key presses as keymap chords (US-layout punctuation, the keypad, AltGr), and
+// every default binding running its command in the frame of its key through the window's view.
+#include <SDL_keyboard.h>
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "app/core/key_chord.h"
+#include "docs_harness.h"
+
+namespace {
+
+using app::Chord;
+using app::KeyMods;
+
+TEST(KeyChord, ScancodesAsKeyNames) {
+  struct Case {
+    SDL_Scancode key;
+    uint16_t mods;
+    const char* chord;  // nullptr: no chord
+  };
+  const Case cases[] = {
+      {SDL_SCANCODE_S, KMOD_LCTRL, "Ctrl+S"},
+      {SDL_SCANCODE_S, KMOD_RCTRL, "Ctrl+S"},
+      {SDL_SCANCODE_0, KMOD_LCTRL, "Ctrl+0"},
+      {SDL_SCANCODE_KP_0, KMOD_LCTRL, "Ctrl+0"},
+      {SDL_SCANCODE_7, KMOD_NONE, "7"},
+      {SDL_SCANCODE_EQUALS, KMOD_LCTRL, "Ctrl+="},
+      {SDL_SCANCODE_KP_PLUS, KMOD_LCTRL, "Ctrl++"},
+      {SDL_SCANCODE_MINUS, KMOD_LCTRL, "Ctrl+-"},
+      {SDL_SCANCODE_KP_MINUS, KMOD_LCTRL, "Ctrl+-"},
+      {SDL_SCANCODE_PERIOD, KMOD_LCTRL, "Ctrl+."},
+      {SDL_SCANCODE_COMMA, KMOD_LCTRL, "Ctrl+,"},
+      {SDL_SCANCODE_SEMICOLON, KMOD_NONE, ";"},
+      {SDL_SCANCODE_APOSTROPHE, KMOD_NONE, "'"},
+      {SDL_SCANCODE_SLASH, KMOD_LCTRL, "Ctrl+/"},
+      {SDL_SCANCODE_LEFTBRACKET, KMOD_LCTRL | KMOD_LSHIFT, "Ctrl+Shift+["},
+      {SDL_SCANCODE_RIGHTBRACKET, KMOD_LCTRL, "Ctrl+]"},
+      {SDL_SCANCODE_GRAVE, KMOD_LCTRL | KMOD_RSHIFT, "Ctrl+Shift+`"},
+      {SDL_SCANCODE_F3, KMOD_LSHIFT, "Shift+F3"},
+      {SDL_SCANCODE_F12, KMOD_NONE, "F12"},
+      {SDL_SCANCODE_RETURN, KMOD_LALT, "Alt+Enter"},
+      {SDL_SCANCODE_KP_ENTER, KMOD_LALT, "Alt+Enter"},
+      {SDL_SCANCODE_ESCAPE, KMOD_NONE, "Escape"},
+      {SDL_SCANCODE_TAB, KMOD_LCTRL, "Ctrl+Tab"},
+      {SDL_SCANCODE_P, KMOD_LGUI, "Super+P"},
+      {SDL_SCANCODE_S, KMOD_LCTRL | KMOD_LALT, "Ctrl+Alt+S"},
+      // AltGr: right Alt (with the left Ctrl Windows adds to it) or the mode key types, never binds.
+      {SDL_SCANCODE_S, KMOD_LCTRL | KMOD_RALT, nullptr},
+      {SDL_SCANCODE_Q, KMOD_RALT, nullptr},
+      {SDL_SCANCODE_E, KMOD_MODE, nullptr},
+      // Modifiers alone and keys no binding names.
+      {SDL_SCANCODE_LCTRL, KMOD_LCTRL, nullptr},
+      {SDL_SCANCODE_CAPSLOCK, KMOD_NONE, nullptr},
+  };
+  for (const Case& c : cases) {
+    auto chord = app::chordOf(c.key, c.mods);
+    if (!c.chord) {
+      EXPECT_FALSE(chord) << SDL_GetScancodeName(c.key) << " gave " << app::chordText(*chord);
+      continue;
+    }
+    ASSERT_TRUE(chord) << c.chord;
+    EXPECT_EQ(app::chordText(*chord), c.chord);
+    // What the key layer gives is what the table's text parses to.
+    EXPECT_EQ(*chord, *app::parseChord(c.chord)) << c.chord;
+  }
+  // Ctrl+Shift+= is Ctrl++ on a US layout; other shifted keys are not rewritten.
+  EXPECT_EQ(app::chordText(*app::shiftedChordOf(*app::chordOf(SDL_SCANCODE_EQUALS, KMOD_LCTRL | KMOD_LSHIFT))),
+            "Ctrl++");
+  EXPECT_FALSE(app::shiftedChordOf(*app::chordOf(SDL_SCANCODE_EQUALS, KMOD_LCTRL)));
+  EXPECT_FALSE(app::shiftedChordOf(*app::chordOf(SDL_SCANCODE_MINUS, KMOD_LCTRL | KMOD_LSHIFT)));
+}
+
+// How the test host presses a table row's chord.
+std::string pressName(const app::Chord& c) {
+  if (c.key == "+") return "Ctrl+Shift+=";  // the shifted key of a US layout
+  return app::chordText(c);
+}
+
+// Each default binding, pressed in a window with a focused document, runs its command once, in the
+// frame in which the key went down, and does what the command does.
+TEST(KeymapKeys, EveryDefaultBindingRunsItsCommandInTheFrameOfItsKey) {
+  const app::Keymap defaults = app::defaultKeymap();
+  for (const app::Binding& b : defaults.bindings()) {
+    SCOPED_TRACE(app::chordText(b.chord) + " -> " + b.command);
+    docs_test::Harness h;
+    int frame = 0;
+    h.host.setView([&] {
+      ++frame;
+      h.a->view();
+    });
+    int picked = 0, palette = 0, actions = 0, terminals = 0;
+    h.a->folderPicker = [&] { ++picked; };
+    auto& hooks = app::docsState(*h.a).hooks;
+    hooks.symbolPalette = [&] { ++palette; };
+    hooks.codeActions = [&] { ++actions; };
+    hooks.newTerminal = [&] { ++terminals; };
+    const std::string p = h.file("k.go", "package k\n\nfunc f() {\n\treturn\n}\n");
+    app::Doc& d = h.open(p);
+    h.host.frames(3);
+    ASSERT_TRUE(d.st->hasFocus());
+    d.st->setCaret(textbuf::ByteOffset{0});
+    h.host.type("x");  // modified, so saving has something to write
+    ASSERT_TRUE(d.modified());
+
+    // The command's own run, wrapped to note the frame it ran in.
+    const app::Command* cmd = h.a->services.commands.find(b.command);
+    ASSERT_NE(cmd, nullptr);
+    std::vector<int> ranIn;
+    app::Command wrapped = *cmd;
+    wrapped.run = [&, inner = cmd->run] {
+      ranIn.push_back(frame);
+      inner();
+    };
+    h.a->services.commands.add(wrapped);
+
+    const int before = frame;
+    ASSERT_TRUE(h.host.press(pressName(b.chord)));
+    ASSERT_EQ(ranIn, std::vector<int>{before + 1});
+
+    // What each command did.
+    const std::string& id = b.command;
+    if (id == "file.save" || id == "file.saveAll") {
+      EXPECT_TRUE(h.until([&] { return !d.modified(); }));
+      EXPECT_EQ(docs_test::readAll(p), "xpackage k\n\nfunc f() {\n\treturn\n}\n");
+    } else if (id == "file.openFolder") {
+      EXPECT_EQ(picked, 1);
+    } else if (id == "file.closeTab") {
+      // Unsaved: the question comes first; the tab stays until it is answered.
+      EXPECT_TRUE(h.until([&] { return ui::queuedMessages() > 0; }));
+    } else if (id == "view.zoomIn") {
+      EXPECT_GT(h.a->editorZoom, 0);
+    } else if (id == "view.zoomOut") {
+      EXPECT_LT(h.a->editorZoom, 0);
+    } else if (id == "view.zoomReset") {
+      EXPECT_EQ(h.a->editorZoom, 0);
+    } else if (id == "edit.find" || id == "edit.replace") {
+      EXPECT_TRUE(d.st->findBarOpen());
+    } else if (id == "palette.symbols") {
+      EXPECT_EQ(palette, 1);
+    } else if (id == "edit.codeActions") {
+      EXPECT_EQ(actions, 1);
+    } else if (id == "terminal.new") {
+      EXPECT_EQ(terminals, 1);
+      EXPECT_TRUE(h.a->panel);
+    }
+    if (id != "file.save" && id != "file.saveAll") {
+      // No chord typed anything into the file.
+      EXPECT_EQ(d.st->buffer().text(), "xpackage k\n\nfunc f() {\n\treturn\n}\n");
+    }
+  }
+}
+
+TEST(KeymapKeys, FindBarOpensInTheFrameOfTheKey) {
+  docs_test::Harness h;
+  app::Doc* doc = nullptr;
+  std::vector<bool> openAfter;  // per frame: the find bar was open once the frame was drawn
+  h.host.setView([&] {
+    h.a->view();
+    if (doc) openAfter.push_back(doc->st->findBarOpen());
+  });
+  doc = &h.open(h.file("f.txt", "hello\n"));
+  h.host.frames(3);
+  ASSERT_TRUE(doc->st->hasFocus());
+  openAfter.clear();
+  ASSERT_TRUE(h.host.press("Ctrl+F"));  // a frame with the key down, one with it up
+  EXPECT_EQ(openAfter, (std::vector<bool>{true, true}));
+}
+
+TEST(KeymapKeys, AltGrNeverRunsTheCtrlAltBinding) {
+  docs_test::Harness h;
+  h.host.setView([&] { h.a->view(); });
+  app::Doc& d = h.open(h.file("g.txt", "a\n"));
+  h.host.frames(3);
+  int saveAll = 0;
+  app::Command c = *h.a->services.commands.find("file.saveAll");
+  c.run = [&] { ++saveAll; };
+  h.a->services.commands.add(c);
+  // Windows reports AltGr as Ctrl with right Alt: it types, it does not save everything.
+  SDL_SetModState(static_cast<SDL_Keymod>(KMOD_LCTRL | KMOD_RALT));
+  ASSERT_TRUE(h.host.press("Ctrl+Alt+S"));
+  SDL_SetModState(KMOD_NONE);
+  EXPECT_EQ(saveAll, 0);
+  // The left Alt with Ctrl is the binding.
+  ASSERT_TRUE(h.host.press("Ctrl+Alt+S"));
+  EXPECT_EQ(saveAll, 1);
+  EXPECT_FALSE(d.modified());
+}
+
+SDL_Event keyEvent(Uint32 type, SDL_Scancode key, Uint16 mod) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.scancode = key;
+  e.key.keysym.mod = mod;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  return e;
+}
+
+// As the SDL host delivers them: the key event's own modifiers tell right Alt from left Alt.
+TEST(KeymapKeys, AltGrFromTheKeyEventsNeverRunsTheCtrlAltBinding) {
+  docs_test::Harness h;
+  h.host.setView([&] { h.a->view(); });
+  h.open(h.file("g.txt", "a\n"));
+  h.host.frames(3);
+  int saveAll = 0;
+  app::Command c = *h.a->services.commands.find("file.saveAll");
+  c.run = [&] { ++saveAll; };
+  h.a->services.commands.add(c);
+  for (Uint16 alt : {Uint16(KMOD_RALT), Uint16(KMOD_LALT)}) {
+    const Uint16 mod = KMOD_LCTRL | alt;
+    h.host.sendEvent(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_S, mod));
+    h.host.flushInput();
+    h.host.sendEvent(keyEvent(SDL_KEYUP, SDL_SCANCODE_S, mod));
+    h.host.sendEvent(keyEvent(SDL_KEYUP, SDL_SCANCODE_LCTRL, 0));
+    h.host.flushInput();
+    EXPECT_EQ(saveAll, alt == KMOD_RALT ? 0 : 1) << (alt == KMOD_RALT ? "right Alt" : "left Alt");
+  }
+}
+
+}  // namespace
