@@ -12,9 +12,13 @@
 #include <string>
 
 #include "util/atomic_file.h"
+#include "util/linux/fd_sink.h"
 
 namespace platform {
 namespace {
+
+using util::posix::produce;
+using util::posix::writeAllAt;
 
 std::string sysError(std::string_view op, const std::string& path, int err) {
   std::string m(op);
@@ -50,75 +54,6 @@ int64_t mtimeOf(const struct stat& st) {
 
 FileType typeOf(mode_t m) {
   return S_ISREG(m) ? FileType::Regular : S_ISDIR(m) ? FileType::Directory : FileType::Other;
-}
-
-// Writes all of `data` at `offset`; returns 0 or the errno of the failing call.
-int writeAllAt(int fd, std::string_view data, off_t offset) {
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::pwrite(fd, data.data() + done, data.size() - done, offset + static_cast<off_t>(done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) return EIO;
-    done += static_cast<size_t>(n);
-  }
-  return 0;
-}
-
-// Gathers the produced pieces into writes of 1 MiB at increasing offsets; remembers the first error.
-class FdSink final : public ByteSink {
- public:
-  explicit FdSink(int fd) : fd_(fd) { buf_.reserve(kBatch); }
-  bool write(std::string_view bytes) override {
-    if (err_ != 0) return false;
-    if (buf_.size() + bytes.size() > kBatch) flush();
-    if (bytes.size() >= kBatch) {
-      put(bytes);
-    } else {
-      buf_.append(bytes);
-    }
-    return err_ == 0;
-  }
-  // Writes what is gathered; 0 or the errno of the first failure.
-  int finish() {
-    flush();
-    return err_;
-  }
-  off_t written() const { return off_; }
-  void fail(int err) {
-    if (err_ == 0) err_ = err;
-  }
-
- private:
-  static constexpr size_t kBatch = size_t{1} << 20;
-  void put(std::string_view bytes) {
-    if (err_ != 0 || bytes.empty()) return;
-    err_ = writeAllAt(fd_, bytes, off_);
-    off_ += static_cast<off_t>(bytes.size());
-  }
-  void flush() {
-    put(buf_);
-    buf_.clear();
-  }
-  int fd_;
-  off_t off_ = 0;
-  int err_ = 0;
-  std::string buf_;
-};
-
-// Runs the producer into a sink on `fd` and writes out the rest; 0 or the errno of the failure.
-int produce(int fd, const ContentWriter& content, off_t* size = nullptr) {
-  FdSink sink(fd);
-  try {
-    content(sink);
-  } catch (...) {
-    sink.fail(EIO);
-  }
-  int err = sink.finish();
-  if (size) *size = sink.written();
-  return err;
 }
 
 // Reads the whole file behind `fd` from offset 0 (used for the in-place backup).

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "util/atomic_file.h"
+#include "util/linux/fd_sink.h"
 
 namespace util {
 
@@ -41,62 +42,6 @@ struct TempFile {
     if (!path.empty()) ::unlink(path.c_str());
   }
 };
-
-// Gathers the produced pieces into writes of up to 1 MiB; remembers the first error.
-class FdSink final : public ByteSink {
- public:
-  explicit FdSink(int fd) : fd_(fd) {}
-  bool write(std::string_view bytes) override {
-    if (err_ != 0) return false;
-    if (buf_.size() + bytes.size() > kBatch) flush();
-    if (bytes.size() >= kBatch) {
-      put(bytes);
-    } else {
-      buf_.append(bytes);
-    }
-    return err_ == 0;
-  }
-  // Writes what is gathered; 0 or the errno of the first failure.
-  int finish() {
-    flush();
-    return err_;
-  }
-  void fail(int err) {
-    if (err_ == 0) err_ = err;
-  }
-
- private:
-  static constexpr size_t kBatch = size_t{1} << 20;
-  void put(std::string_view bytes) {
-    while (err_ == 0 && !bytes.empty()) {
-      ssize_t w = ::write(fd_, bytes.data(), bytes.size());
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        err_ = w < 0 ? errno : EIO;
-        return;
-      }
-      bytes.remove_prefix(static_cast<size_t>(w));
-    }
-  }
-  void flush() {
-    put(buf_);
-    buf_.clear();
-  }
-  int fd_;
-  int err_ = 0;
-  std::string buf_;
-};
-
-// Runs the producer into the temporary file; 0 or the errno of the failure.
-int produce(int fd, const ContentWriter& content) {
-  FdSink sink(fd);
-  try {
-    content(sink);
-  } catch (...) {
-    sink.fail(EIO);
-  }
-  return sink.finish();
-}
 
 }  // namespace
 
@@ -134,7 +79,7 @@ Result<TempReplace> replaceThroughTemp(const std::string& path, Likeness likenes
     return sysError("chmod", tmp.path, errno);
   }
 
-  if (int err = produce(tmp.fd, content)) return sysError("write", path, err);
+  if (int err = posix::produce(tmp.fd, content)) return sysError("write", path, err);
   if (::fsync(tmp.fd) != 0) return sysError("sync", path, errno);
   int fd = tmp.fd;
   tmp.fd = -1;
