@@ -6,7 +6,7 @@
 #include "app/app.h"
 #include "app/crash.h"
 #include "app/dirs.h"
-#include "app/doc_open.h"
+#include "app/command_line/command_line.h"
 #include "app/logsetup.h"
 #include "i18n/catalog.h"
 #include "platform/locale.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <exception>
 
-#include "app/docs.h"
+#include "app/docs/docs.h"
 #include "app/logo.h"
 #include "app/messages.h"
 #include "app/theme.h"

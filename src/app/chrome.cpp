@@ -7,7 +7,7 @@
 #include <stop_token>
 #include <thread>
 
-#include "app/about.h"
+#include "app/about/about.h"
 #include "app/app.h"
 #include "app/logo.h"
 #include "app/theme.h"

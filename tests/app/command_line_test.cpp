@@ -4,7 +4,7 @@
 // language instead of being dropped silently.
 #include <tuple>
 
-#include "app/doc_open.h"
+#include "app/command_line/command_line.h"
 #include "docs_harness.h"
 
 namespace docs_test {

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/doc_codec.h"
-#include "app/doc_write.h"
+#include "app/docs/doc_codec.h"
+#include "app/docs/doc_write.h"
 
 namespace app {
 namespace {

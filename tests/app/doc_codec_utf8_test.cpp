@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/doc_codec.h"
+#include "app/docs/doc_codec.h"
 #include "support/utf8_cases.h"
 
 namespace app {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/doc_detect.h"
+#include "app/docs/doc_detect.h"
 
 namespace app {
 namespace {

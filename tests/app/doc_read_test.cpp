@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/doc_read.h"
+#include "app/docs/doc_read.h"
 
 namespace app {
 namespace {

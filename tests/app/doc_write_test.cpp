@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/doc_read.h"
-#include "app/doc_write.h"
+#include "app/docs/doc_read.h"
+#include "app/docs/doc_write.h"
 
 namespace app {
 namespace {

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/docs.h"
-#include "app/key_layer.h"
+#include "app/docs/docs.h"
+#include "app/core/key_layer.h"
 #include "app/messages.h"
-#include "app/save.h"
+#include "app/docs/save.h"
 #include "i18n/catalog.h"
 #include "support/spine_env.h"
 #include "ui/dialogs.h"

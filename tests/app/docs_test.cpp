@@ -6,9 +6,9 @@
 
 #include <future>
 
-#include "app/disk_change.h"
-#include "app/doc_read.h"
-#include "app/save.h"
+#include "app/docs/disk_change.h"
+#include "app/docs/doc_read.h"
+#include "app/docs/save.h"
 #include "docs_harness.h"
 
 namespace docs_test {

@@ -8,9 +8,9 @@
 
 #include <filesystem>
 
-#include "app/disk_change.h"
-#include "app/guard.h"
-#include "app/save.h"
+#include "app/docs/disk_change.h"
+#include "app/docs/guard.h"
+#include "app/docs/save.h"
 #include "docs_harness.h"
 
 namespace docs_test {

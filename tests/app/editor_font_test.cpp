@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "app/doc.h"
+#include "app/docs/doc.h"
 #include "docs_harness.h"
 #include "ui/editor/editor.h"
 #include "ui/fonts.h"

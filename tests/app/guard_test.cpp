@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <future>
 
-#include "app/guard.h"
+#include "app/docs/guard.h"
 #include "platform/process.h"
 #include "docs_harness.h"
 

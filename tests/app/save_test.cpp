@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <future>
 
-#include "app/disk_change.h"
-#include "app/doc_codec.h"
-#include "app/save.h"
+#include "app/docs/disk_change.h"
+#include "app/docs/doc_codec.h"
+#include "app/docs/save.h"
 #include "docs_harness.h"
 
 namespace docs_test {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
-#include "app/dialog_frame.h"
+#include "app/workbench/dialog_frame.h"
 #include "i18n/catalog.h"
 #include "support/spine_env.h"
 #include "ui/probe.h"

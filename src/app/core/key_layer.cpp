@@ -1,4 +1,4 @@
-#include "app/key_layer.h"
+#include "app/core/key_layer.h"
 
 #include <SDL_keyboard.h>
 #include <imgui.h>

@@ -1,5 +1,5 @@
 // Streaming a document's text into its file (see doc_write.h).
-#include "app/doc_write.h"
+#include "app/docs/doc_write.h"
 
 #include "platform/doc_file.h"
 

@@ -1,8 +1,8 @@
 // The unsaved guard of closing, quitting and switching workspaces (see guard.h).
-#include "app/guard.h"
+#include "app/docs/guard.h"
 
-#include "app/docs.h"
-#include "app/save.h"
+#include "app/docs/docs.h"
+#include "app/docs/save.h"
 #include "i18n/catalog.h"
 #include "ui/dialogs.h"
 #include "ui/host.h"

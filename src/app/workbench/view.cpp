@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/app.h"
-#include "app/key_layer.h"
+#include "app/core/key_layer.h"
 #include "app/logo.h"
 #include "i18n/catalog.h"
 #include "platform/paths.h"

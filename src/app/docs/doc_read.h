@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/doc_codec.h"
-#include "app/doc_kind.h"
+#include "app/docs/doc_codec.h"
+#include "app/docs/doc_kind.h"
 #include "util/result.h"
 
 namespace app {

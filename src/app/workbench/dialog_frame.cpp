@@ -1,5 +1,5 @@
 // The dialog frame and its parts (see dialog_frame.h).
-#include "app/dialog_frame.h"
+#include "app/workbench/dialog_frame.h"
 
 #include "app/settings.h"
 #include "i18n/catalog.h"

@@ -3,7 +3,7 @@
 // UI thread; segments of later concerns (coverage, diff statistics, repository, server state, the
 // panel toggle) join it with their own issues.
 #pragma once
-#include "app/doc.h"
+#include "app/docs/doc.h"
 #include "ui/layout.h"
 
 namespace app {

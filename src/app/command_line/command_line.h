@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/docs.h"
+#include "app/docs/docs.h"
 
 namespace app {
 

@@ -1,5 +1,5 @@
 // The serial writer of document files (see save_queue.h).
-#include "app/save_queue.h"
+#include "app/docs/save_queue.h"
 
 #include <exception>
 

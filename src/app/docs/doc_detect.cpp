@@ -1,4 +1,4 @@
-#include "app/doc_detect.h"
+#include "app/docs/doc_detect.h"
 
 #include <algorithm>
 #include <array>

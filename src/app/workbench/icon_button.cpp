@@ -1,5 +1,5 @@
 // The workbench's icon button on top of the toolkit's (see icon_button.h).
-#include "app/icon_button.h"
+#include "app/workbench/icon_button.h"
 
 #include "ui/widgets.h"
 

@@ -1,4 +1,4 @@
-#include "app/doc_codec.h"
+#include "app/docs/doc_codec.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/utypes.h>

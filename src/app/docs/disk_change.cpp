@@ -1,10 +1,10 @@
 // File watches of open documents and what an outside change does to them (see disk_change.h).
-#include "app/disk_change.h"
+#include "app/docs/disk_change.h"
 
 #include <filesystem>
 
-#include "app/doc_read.h"
-#include "app/docs.h"
+#include "app/docs/doc_read.h"
+#include "app/docs/docs.h"
 #include "i18n/catalog.h"
 #include "platform/paths.h"
 #include "ui/dialogs.h"

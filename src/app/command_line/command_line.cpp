@@ -1,5 +1,5 @@
 // Reading and opening the command line (see doc_open.h).
-#include "app/doc_open.h"
+#include "app/command_line/command_line.h"
 
 #include <filesystem>
 #include <system_error>

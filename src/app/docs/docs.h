@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/doc.h"
-#include "app/save_queue.h"
+#include "app/docs/doc.h"
+#include "app/docs/save_queue.h"
 #include "platform/watch.h"
 #include "ui/editor/editor_types.h"
 #include "ui/loop.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/doc_kind.h"
+#include "app/docs/doc_kind.h"
 #include "lsp/records.h"
 #include "platform/watch.h"
 #include "ui/editor/editor.h"

@@ -1,10 +1,10 @@
 // Saving and closing documents (see save.h).
-#include "app/save.h"
+#include "app/docs/save.h"
 
-#include "app/disk_change.h"
-#include "app/doc_write.h"
-#include "app/docs.h"
-#include "app/save_queue.h"
+#include "app/docs/disk_change.h"
+#include "app/docs/doc_write.h"
+#include "app/docs/docs.h"
+#include "app/docs/save_queue.h"
 #include "i18n/catalog.h"
 #include "platform/doc_file.h"
 #include "platform/paths.h"

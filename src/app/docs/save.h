@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/doc.h"
+#include "app/docs/doc.h"
 #include "util/result.h"
 
 namespace app {

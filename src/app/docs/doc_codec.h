@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/doc_kind.h"
+#include "app/docs/doc_kind.h"
 
 namespace app {
 

@@ -1,6 +1,6 @@
 // The About window: a second OS window created once, hidden when closed and shown again (see
 // app.h, about.h).
-#include "app/about.h"
+#include "app/about/about.h"
 
 #include <SDL.h>
 

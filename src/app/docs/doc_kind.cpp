@@ -1,4 +1,4 @@
-#include "app/doc_kind.h"
+#include "app/docs/doc_kind.h"
 
 namespace app {
 

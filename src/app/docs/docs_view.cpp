@@ -1,11 +1,11 @@
 // The active document's editor as the workbench (see docs_view.h).
-#include "app/docs_view.h"
+#include "app/docs/docs_view.h"
 
 #include <imgui.h>
 
-#include "app/docs.h"
-#include "app/save.h"
-#include "app/status_bar.h"
+#include "app/docs/docs.h"
+#include "app/docs/save.h"
+#include "app/workbench/status_bar.h"
 #include "i18n/catalog.h"
 #include "platform/paths.h"
 #include "ui/widgets.h"

@@ -1,19 +1,19 @@
 // Open documents: lookup by path key, new documents with their editor, loading files into tabs,
 // opening from any thread, removal, the document commands (save, close, find, fold) and the wiring
 // into App's hooks (see docs.h).
-#include "app/docs.h"
+#include "app/docs/docs.h"
 
 #include <algorithm>
 #include <exception>
 #include <thread>
 
-#include "app/disk_change.h"
-#include "app/doc_read.h"
-#include "app/docs_view.h"
-#include "app/editor_texts.h"
-#include "app/guard.h"
-#include "app/key_layer.h"
-#include "app/save.h"
+#include "app/docs/disk_change.h"
+#include "app/docs/doc_read.h"
+#include "app/docs/docs_view.h"
+#include "app/docs/editor_texts.h"
+#include "app/docs/guard.h"
+#include "app/core/key_layer.h"
+#include "app/docs/save.h"
 #include "app/settings.h"
 #include "i18n/catalog.h"
 #include "lsp/uri.h"

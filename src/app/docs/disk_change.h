@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/doc.h"
+#include "app/docs/doc.h"
 #include "platform/doc_file.h"
 
 namespace app {

@@ -1,4 +1,4 @@
-#include "app/editor_texts.h"
+#include "app/docs/editor_texts.h"
 
 #include "i18n/catalog.h"
 

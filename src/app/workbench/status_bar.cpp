@@ -1,5 +1,5 @@
 // The status bar of an active text document (see status_bar.h).
-#include "app/status_bar.h"
+#include "app/workbench/status_bar.h"
 
 #include "i18n/catalog.h"
 #include "platform/paths.h"

@@ -1,6 +1,6 @@
-#include "app/doc_read.h"
+#include "app/docs/doc_read.h"
 
-#include "app/doc_detect.h"
+#include "app/docs/doc_detect.h"
 #include "i18n/catalog.h"
 #include "platform/doc_file.h"
 
