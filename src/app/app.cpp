@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <exception>
 
+#include "app/capabilities.h"
 #include "app/docs/docs.h"
+#include "app/docs/guard.h"
 #include "app/logo.h"
 #include "app/messages.h"
 #include "app/theme.h"
@@ -17,29 +19,6 @@
 #include "util/log.h"
 
 namespace app {
-namespace {
-
-constexpr int kDefaultPanelOrder[] = {0, 1, 2, 4, 5, 6, 3};
-
-void runHook(const std::function<void()>& hook) {
-  if (hook) hook();
-}
-
-}  // namespace
-
-std::vector<int> normalizePanelOrder(const std::vector<int>& order) {
-  std::vector<int> out;
-  bool seen[7] = {};
-  for (int p : order) {
-    if (p < 0 || p > 6 || seen[p]) continue;
-    seen[p] = true;
-    out.push_back(p);
-  }
-  for (int p : kDefaultPanelOrder) {
-    if (!seen[p]) out.push_back(p);
-  }
-  return out;
-}
 
 std::string windowTitle(const std::string& root, const std::optional<ActiveDocTitle>& doc) {
   if (root.empty()) return {};
@@ -59,7 +38,6 @@ bool lightForcedByEnv() {
 
 std::unique_ptr<App> New() {
   auto a = std::make_unique<App>();
-  a->panelOrder = normalizePanelOrder({kDefaultPanelOrder, kDefaultPanelOrder + 7});
   a->set = loadSettings();
   a->applied = a->set;
   a->setDlg = a->set;
@@ -76,14 +54,14 @@ std::unique_ptr<App> New() {
   a->th = theme(a->light, a->set.Accent, uiScale());
   if (!a->set.UIFontFamily.empty()) a->th.fontFamily = a->set.UIFontFamily;
   ui::setTheme(a->th);
-  a->openProject = [p = a.get()](const std::string& folder) { p->setRoot(folder); };
-  installCoreCommands(*a);
-  installDocs(*a);
+  installCoreCommands(a->services);
+  installCapabilities(a->services);
   return a;
 }
 
-void installCoreCommands(App& a) {
-  CommandRegistry& c = a.services.commands;
+void installCoreCommands(Services& s) {
+  App& a = s.app;
+  CommandRegistry& c = s.commands;
   c.add({.id = "file.openFolder", .titleKey = "menu.file.openFolder", .icon = "folder-open",
          .run = [&a] { a.OpenFolderDialog(); }, .enabled = {}});
   c.add({.id = "view.zoomIn", .titleKey = "menu.view.zoomIn", .icon = "", .run = [&a] { a.ZoomIn(); }, .enabled = {}});
@@ -91,6 +69,9 @@ void installCoreCommands(App& a) {
          .enabled = {}});
   c.add({.id = "view.zoomReset", .titleKey = "menu.view.zoomReset", .icon = "", .run = [&a] { a.ZoomReset(); },
          .enabled = {}});
+  c.add({.id = "view.refreshTree", .titleKey = "menu.view.refreshTree", .icon = "refresh", .run = [&a] { a.Refresh(); },
+         .enabled = [&a] { return !a.root.empty(); }});
+  c.add({.id = "help.about", .titleKey = "menu.help.about", .icon = "", .run = [&a] { a.About(); }, .enabled = {}});
 }
 
 void reportStartFailure(const ui::StartFailure& failure) {
@@ -127,55 +108,46 @@ void App::Start() {
   iconLight = light;
   setWindowIcon(win, "设置窗口图标失败: %v");
   watchSystemTheme();
-  runHook(rootHooks.rebuildMenu);
   ui::setWillQuitHandler([this] { Close(); });
-  // Closing the workbench window ends the program even while About is open; the unsaved guard of
-  // the documents decides through guardClose once it exists.
-  ui::setCloseHandler(win, [this] { return guardClose ? guardClose() : ui::Decision::Allow; });
-  ui::setQuitHandler([this] { return guardQuit ? guardQuit() : ui::Decision::Allow; });
-  // Second-instance listening and opening the command line's folder join here with their concern.
-  if (startHook) startHook();
+  // Closing the workbench window ends the program even while About is open; the guards (unsaved
+  // documents) decide.
+  ui::setCloseHandler(win, [this] { return services.events.canCloseWindow.ask(); });
+  ui::setQuitHandler([this] { return services.events.canQuit.ask(); });
+  services.events.started.emit();
 }
 
 void App::setRoot(const std::string& folder) {
-  runHook(rootHooks.saveSession);
-  runHook(rootHooks.closeLanguageServers);
-  runHook(rootHooks.resetDocuments);
+  // The steps of a switch run in the phases of these two events (core/app_events.h).
+  services.events.workspaceWillChange.emit(folder);
   root = folder;
   syncTitle();
-  runHook(rootHooks.loadRunConfigs);
-  runHook(rootHooks.loadPhpChoice);
-  runHook(rootHooks.resetTerminals);
-  runHook(rootHooks.rebuildIndex);
-  runHook(rootHooks.refreshVcs);
-  runHook(rootHooks.rebuildMenu);
-  runHook(rootHooks.ensureLanguageServers);
-  runHook(rootHooks.restoreSession);
-  runHook(rootHooks.collectPendingRestores);
-  runHook(rootHooks.applyPendingCursors);
-  runHook(rootHooks.addRecent);
+  services.events.workspaceChanged.emit(folder);
   util::logf("打开工作区: %s", folder);
   ui::post({});
 }
 
+void App::OpenProject(const std::string& folder) { switchRoot(*this, folder); }
+
 void App::Refresh() {
-  ui::post([this] { runHook(refreshTree); });
+  ui::post([this] { services.events.refreshRequested.emit(); });
+}
+
+std::optional<ActiveDocTitle> App::activeDocTitle() {
+  Doc* d = activeDoc(*this);
+  if (!d) return std::nullopt;
+  return ActiveDocTitle{d->path, d->unsaved()};
 }
 
 void App::syncTitle() {
   if (!win || root.empty()) return;
-  std::optional<ActiveDocTitle> doc = activeDocTitle ? activeDocTitle() : std::nullopt;
+  std::optional<ActiveDocTitle> doc = activeDocTitle();
   ui::setTitle(win, windowTitle(root, doc));
   if (doc) ui::setUnsaved(win, doc->modified ? ui::Unsaved::Yes : ui::Unsaved::No);
 }
 
 void App::Close() {
-  runHook(closeHooks.saveSession);
-  runHook(closeHooks.snapshotModified);
-  runHook(closeHooks.closeTerminals);
-  runHook(closeHooks.stopDebugger);
-  runHook(closeHooks.stopTask);
-  runHook(closeHooks.closeLanguageServers);
+  // Sessions and snapshots, then terminals, debugger, task and servers: the phases of willQuit.
+  services.events.willQuit.emit();
   platform::endAllChildren();
   flushSettingsWrites();
   if (themeTimer_) ui::cancelTimer(themeTimer_);

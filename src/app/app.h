@@ -1,8 +1,8 @@
-// The App record: all state of one workbench window process, created by New, owned by the UI thread
-// and read by the view every frame. Workers never touch it; they post closures (ui::post). This
-// header holds the record, the lifecycle (New, Start, setRoot, Close) and the small commands of the
-// application core; each later concern adds its fields in its own group and its methods in its own
-// file (app/<concern>.cpp). Called by main.cpp and by every app/ view and command.
+// The App record: the lifecycle of one workbench window process (New, Start, setRoot, Close), the
+// window, the settings, the workspace root, the open documents and the services that capabilities are
+// given (core/services.h). It holds no capability's state and no capability's callback: capabilities
+// live in folders of their own and plug in through the services (capabilities.cpp lists them). Owned
+// by the UI thread; workers post closures (ui::post).
 #pragma once
 #include <atomic>
 #include <functional>
@@ -31,36 +31,6 @@ struct ActiveDocTitle {
   bool modified = false;
 };
 
-// Steps of switching workspaces and of shutting down that belong to later concerns (sessions,
-// language servers, run configurations, terminals, the file index, version control, menus, local
-// history, the debugger, tasks). Each concern sets its hook when it lands; an unset hook is skipped.
-// They run on the UI thread in the order of the fields.
-struct RootHooks {
-  std::function<void()> saveSession;             // the old workspace's session
-  std::function<void()> closeLanguageServers;    // take every client out; close each on a worker
-  std::function<void()> resetDocuments;          // stop every file watch, drop every document
-  std::function<void()> loadRunConfigs;          // the new workspace's run configurations
-  std::function<void()> loadPhpChoice;           // the PHP interpreter choice and its migration
-  std::function<void()> resetTerminals;
-  std::function<void()> rebuildIndex;            // the workspace file index for root
-  std::function<void()> refreshVcs;              // clear and refresh the repository state
-  std::function<void()> rebuildMenu;             // drop the cached menu; rebuild with a window
-  std::function<void()> ensureLanguageServers;   // wsLangs and a server for each
-  std::function<void()> restoreSession;
-  std::function<void()> collectPendingRestores;  // local-history restores waiting for this root
-  std::function<void()> applyPendingCursors;     // 500 ms later, when the session left some
-  std::function<void()> addRecent;
-};
-
-struct CloseHooks {
-  std::function<void()> saveSession;
-  std::function<void()> snapshotModified;  // local history of every modified document
-  std::function<void()> closeTerminals;
-  std::function<void()> stopDebugger;
-  std::function<void()> stopTask;
-  std::function<void()> closeLanguageServers;  // one after the other, waiting for each
-};
-
 struct ThemeWatch;
 struct Doc;
 struct DocsState;
@@ -80,52 +50,21 @@ struct App {
   ui::WindowId aboutWin;    // the About window once created
   bool forcedLight = false; // CORVO_LIGHT=1: light for this run whatever the settings say
   std::optional<bool> systemLight_;  // the system's preference as last read (start, then the poll)
-  Services services;        // the command registry and the keymap
+  float lastW = 0, lastH = 0;  // window size seen in the previous frame
 
   // ---- Settings -----------------------------------------------------------------------------
   settings set;      // the saved settings
   settings setDlg;   // the settings dialog's working copy
   settings applied;  // what the chrome and the editors show now
 
-  // ---- Workbench ----------------------------------------------------------------------------
-  float sidebar = 250;
-  bool sidebarOn = true;
-  int panelKind = 0;
-  bool panel = false;
-  float panelH = 168;
-  int panelTab = 0;
-  std::vector<int> panelOrder;
-  int railDrag = -1;
-  bool minimapOn = true;
-  float lastW = 0, lastH = 0;  // window size seen in the previous frame
-
-  // ---- Documents (docs.h) -------------------------------------------------------------------
+  // ---- Documents (docs/docs.h) --------------------------------------------------------------
   std::vector<std::shared_ptr<Doc>> docs;  // the open documents in tab order
   std::string active;                      // the active document's path; empty when none
-  std::shared_ptr<DocsState> docsState;    // file watcher, hooks and pending editor command
+  std::shared_ptr<DocsState> docsState;    // file watcher and the writes in flight
 
-  // ---- Hooks of later concerns ----------------------------------------------------------------
-  RootHooks rootHooks;
-  CloseHooks closeHooks;
-  // The active document's path and modified state, or nullopt with no active document.
-  std::function<std::optional<ActiveDocTitle>()> activeDocTitle;
-  // Called for every open editor when the chrome's lightness changes (code colour theme).
-  std::function<void(bool light)> applyEditorTheme;
-  // Called when editor settings change (font, line height, tab, spaces, soft wrap, inlay hints).
-  std::function<void(const settings& before, const settings& now)> applyEditorSettings;
-  // Runs the folder picker; tests replace it. The default shows the toolkit's folder picker.
-  std::function<void()> folderPicker;
-  // Opens a chosen folder as a project; the default is setRoot (the command-line and
-  // single-instance rules replace it with their own).
-  std::function<void(const std::string&)> openProject;
-  // The unsaved-changes guards of the window close and of quitting; unset allows.
-  std::function<ui::Decision()> guardClose;
-  std::function<ui::Decision()> guardQuit;
-  // The last steps of Start: second-instance listening, then the command line's folder or the last
-  // workspace.
-  std::function<void()> startHook;
-  // Forgets the tree's cached directory listings (Refresh).
-  std::function<void()> refreshTree;
+  // ---- Services -------------------------------------------------------------------------------
+  // After the documents, so that capabilities' per-document state goes before the documents do.
+  Services services{*this};
 
   // ---- Lifecycle (app.cpp) ------------------------------------------------------------------
   // Called once when the host is ready: opens the window, sets its icon, starts the theme watch,
@@ -142,8 +81,12 @@ struct App {
   void Refresh();
   // Asks for a folder and opens it as a project.
   void OpenFolderDialog();
+  // Opens a folder as the project in this window, asking first when documents are unsaved.
+  void OpenProject(const std::string& folder);
   // Sets the window title from root, the active document and its modified state.
   void syncTitle();
+  // The active document's path and unsaved state, or nullopt with no active document.
+  std::optional<ActiveDocTitle> activeDocTitle();
 
   // ---- Chrome (chrome.cpp) --------------------------------------------------------------------
   void applyChrome(const settings& s);
@@ -187,11 +130,9 @@ struct App {
   // Opens the About window or brings it to the front.
   void About();
   void aboutView();
-  // The workbench with a folder open (tool rail, sidebar, editors, panel); until it exists a plain
-  // view with the folder's name stands in.
-  std::function<ui::Node()> workbenchView;
-  // The recent-projects list under the welcome view's button.
-  std::function<std::optional<ui::Node>()> recentList;
+  // The workbench with a folder open: the editor area's first slot with something to show; the
+  // rail, sidebar and panel join it from their slots.
+  ui::Node workbenchView();
 
  private:
   void setWindowIcon(ui::WindowId id, const char* failureLog);
@@ -205,8 +146,9 @@ struct App {
 // Builds the record: defaults, settings loaded, language selected, light resolved (CORVO_LIGHT),
 // interface scale and theme.
 std::unique_ptr<App> New();
-// Registers the core's commands (open folder, the editor text size). Called once by New.
-void installCoreCommands(App& a);
+// Registers the core's commands (open folder, refresh, the editor text size, About). Called once by
+// New, before the capabilities.
+void installCoreCommands(Services& s);
 
 // Says on standard error, in the interface language, that no window could be opened and why. The
 // process then ends with a failure status. Called by main (the host could not start) and by Start
@@ -217,10 +159,6 @@ void reportStartFailure(const ui::StartFailure& failure);
 // waits for the dialog. Nothing is shown while there is no window.
 void alert(const std::string& title, const std::string& message);
 void info(const std::string& title, const std::string& message);
-
-// The default bottom-panel order (0, 1, 2, 4, 5, 6, 3) and its normalisation: each page 0..6 kept the
-// first time it occurs, others dropped, missing pages appended in default order.
-std::vector<int> normalizePanelOrder(const std::vector<int>& order);
 
 // The window title for a workspace and an active document (nullopt: none); empty when the title is
 // left as it is (no workspace).

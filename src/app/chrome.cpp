@@ -44,7 +44,7 @@ void App::applyChrome(const settings& s) {
   th = theme(light, s.Accent, uiScale());
   if (!s.UIFontFamily.empty()) th.fontFamily = s.UIFontFamily;
   ui::setTheme(th);
-  if (applyEditorTheme) applyEditorTheme(light);
+  services.events.themeChanged.emit(light);
   if (themeWatch_) themeWatch_->follow = effectiveTheme(s) == "system" && !forcedLight;
   if (!win) return;
   if (light != iconLight) {
@@ -66,10 +66,7 @@ void App::SetLight(bool wantLight) {
   applySettings(set);
   if (wasForced) applyChrome(set);
   saveSettings(set);
-  if (win) {
-    if (rootHooks.saveSession) rootHooks.saveSession();
-    ui::post({});
-  }
+  if (win) ui::post({});
 }
 
 void App::ToggleSoftWrap() {

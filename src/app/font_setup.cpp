@@ -83,7 +83,7 @@ void zoomTo(App& a, float size) {
   if (next == a.editorZoom) return;
   a.editorZoom = next;
   a.applyFonts(a.applied);
-  if (a.applyEditorSettings) a.applyEditorSettings(a.applied, a.applied);
+  a.services.events.settingsChanged.emit(a.applied, a.applied);
   ui::post({});
 }
 

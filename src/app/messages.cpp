@@ -39,8 +39,8 @@ void info(const std::string& title, const std::string& message) {
 
 void App::OpenFolderDialog() {
   if (!win) return;
-  if (folderPicker) {
-    folderPicker();
+  if (services.pickFolder) {
+    services.pickFolder();
     return;
   }
   ui::PickOptions o;
@@ -52,7 +52,7 @@ void App::OpenFolderDialog() {
              .up = i18n::T("picker.up"),
              .home = i18n::T("picker.home")};
   ui::pickPath(o, [this](std::optional<std::string> path) {
-    if (path && !path->empty() && openProject) openProject(*path);
+    if (path && !path->empty()) OpenProject(*path);
   });
 }
 

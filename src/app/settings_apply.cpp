@@ -18,15 +18,14 @@ void App::applySettings(const settings& s) {
   } else if (s.FontFamily != before.FontFamily || s.FontSize != before.FontSize) {
     applyFonts(s);
   }
-  if (applyEditorSettings) applyEditorSettings(before, s);
+  services.events.settingsChanged.emit(before, s);
   ui::post({});
 }
 
 void App::previewLanguage(const std::string& code) {
   if (!i18n::SetLang(code)) return;
   if (aboutWin && ui::isOpen(aboutWin)) ui::setTitle(aboutWin, i18n::T("about.title"));
-  // The menu is rebuilt with the new texts once menus exist.
-  if (rootHooks.rebuildMenu) rootHooks.rebuildMenu();
+  // Menus take their titles from the catalog as they are drawn: nothing to rebuild.
   ui::post({});
 }
 

@@ -256,6 +256,7 @@ const CatalogRow kCatalogRows[] = {
     {"view.close", "Close", "关闭"},
     {"view.plainText", "Plain text", "纯文本"},
     {"view.status.pos", "Ln %d, Col %d", "行 %d，列 %d"},
+    {"view.status.softWrap", "Wrap", "自动换行"},
     {"view.status.lines", "%d lines", "%d 行"},
     {"view.status.changes", "%d changes", "%d 处改动"},
     {"view.status.readonly", "Read-only · truncated", "只读 · 已截断"},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/core/services.h"
 #include "app/theme.h"
 #include "support/spine_env.h"
 
@@ -62,12 +63,12 @@ TEST(AppStart, DefaultsOfTheRecord) {
   ScopedEnv xdg("XDG_CONFIG_HOME", t.str().c_str());
   ScopedEnv light("CORVO_LIGHT", nullptr), legacy("TARNWOOD_LIGHT", nullptr);
   auto a = app::New();
-  EXPECT_EQ(a->sidebar, 250);
-  EXPECT_TRUE(a->sidebarOn);
-  EXPECT_TRUE(a->minimapOn);
-  EXPECT_EQ(a->panelH, 168);
-  EXPECT_EQ(a->railDrag, -1);
-  EXPECT_EQ(a->panelOrder, (std::vector<int>{0, 1, 2, 4, 5, 6, 3}));
+  const app::Workbench& w = a->services.workbench;
+  EXPECT_EQ(w.sidebar, 250);
+  EXPECT_TRUE(w.sidebarOn);
+  EXPECT_TRUE(w.minimapOn);
+  EXPECT_EQ(w.panelH, 168);
+  EXPECT_EQ(app::panelOrderToNumbers(w.panelOrder), (std::vector<int>{0, 1, 2, 4, 5, 6, 3}));
   EXPECT_FALSE(a->light);
   EXPECT_EQ(a->set, a->applied);
   EXPECT_FALSE(std::filesystem::exists(t.str("corvo/settings.json")));
@@ -76,6 +77,11 @@ TEST(AppStart, DefaultsOfTheRecord) {
 TEST(AppStart, PanelOrderNormalises) {
   EXPECT_EQ(app::normalizePanelOrder({3, 3, 9, 0}), (std::vector<int>{3, 0, 1, 2, 4, 5, 6}));
   EXPECT_EQ(app::normalizePanelOrder({-1, 6, 6}), (std::vector<int>{6, 0, 1, 2, 4, 5, 3}));
+  // In memory the pages are ids; the stored numbers convert both ways.
+  EXPECT_EQ(app::panelOrderFromNumbers({3, 1}).front(), "panel.terminal");
+  EXPECT_EQ(app::normalizePanelIds({"panel.test", "panel.bogus", "panel.test"}),
+            (std::vector<std::string>{"panel.test", "panel.run", "panel.problems", "panel.debug", "panel.breakpoints",
+                                      "panel.coverage", "panel.terminal"}));
 }
 
 TEST(WindowTitle, FollowsWorkspaceAndActiveDocument) {
@@ -172,10 +178,11 @@ TEST_F(ChromeFixture, SetLightReplacesSystemWithTheExplicitChoiceAndSaves) {
 TEST_F(ChromeFixture, SoftWrapToggleIsSavedAndReachesTheEditors) {
   auto a = app::New();
   int editorUpdates = 0;
-  a->applyEditorSettings = [&](const app::settings& before, const app::settings& now) {
-    EXPECT_NE(before.SoftWrap, now.SoftWrap);
-    ++editorUpdates;
-  };
+  a->services.events.settingsChanged.subscribe(app::Phase::Start,
+                                               [&](const app::settings& before, const app::settings& now) {
+                                                 EXPECT_NE(before.SoftWrap, now.SoftWrap);
+                                                 ++editorUpdates;
+                                               });
   a->ToggleSoftWrap();
   EXPECT_TRUE(a->set.SoftWrap);
   EXPECT_EQ(editorUpdates, 1);

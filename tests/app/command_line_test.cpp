@@ -79,8 +79,7 @@ TEST(CommandLine, MissingFileIsSaidInTheWindowAndEveryFileOpens) {
   h.a->root.clear();
   const std::string a = h.file("a.go", "package a\n"), b = h.file("b.go", "package b\n");
   app::openCommandLine(*h.a, {h.path("missing.go"), a, b});
-  ASSERT_TRUE(h.a->startHook);
-  h.a->startHook();
+  h.a->services.events.started.emit();
   ASSERT_TRUE(h.until([&] { return h.a->docs.size() == 2; }));
   EXPECT_EQ(h.a->root, h.work.str());
   EXPECT_EQ(h.a->docs[0]->path, a);
@@ -98,7 +97,7 @@ TEST(CommandLine, OnlyMissingPathsLeaveTheWelcomeViewWithAMessage) {
     Harness h(lang);
     h.a->root.clear();
     app::openCommandLine(*h.a, {h.path("missing.go")});
-    h.a->startHook();
+    h.a->services.events.started.emit();
     ASSERT_TRUE(h.until([] { return ui::queuedMessages() == 1; }));
     EXPECT_TRUE(h.a->root.empty());
     EXPECT_TRUE(h.a->docs.empty());

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/core/services.h"
 #include "app/docs/docs.h"
 #include "app/core/key_layer.h"
 #include "app/messages.h"
@@ -44,7 +45,8 @@ struct Harness {
     a->win = ui::WindowId{1};
     a->root = work.str();
     app::setMessageWindow(a->win);
-    app::docsState(*a).hooks.appendOut = [this](const std::string& line) { out.push_back(line); };
+    a->services.events.outputLine.subscribe(app::Phase::Announce,
+                                            [this](const std::string& line) { out.push_back(line); });
     host.setView([this] {
       app::runGlobalKeys(*a);  // the window view's key pass
       ui::Node n = a->workbenchView();

@@ -43,8 +43,8 @@ TEST(DocsOpen, KindsAndEncodingsOfNewTabs) {
     EXPECT_EQ(d.buf()->text(), c.text);
     EXPECT_FALSE(d.readOnly());
     EXPECT_FALSE(d.modified());
-    EXPECT_EQ(d.size, static_cast<int64_t>(c.bytes.size()));
-    EXPECT_TRUE(d.watch.has_value());
+    ASSERT_TRUE(d.watch.has_value());
+    EXPECT_EQ(d.watch->size, static_cast<int64_t>(c.bytes.size()));
     EXPECT_EQ(h.a->active, d.path);
     EXPECT_EQ(d.uri.rfind("file:///", 0), 0u);
   }
@@ -138,8 +138,6 @@ TEST(DocsOpen, ViewOnlyAndViewerKinds) {
   const std::string png("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16);
   app::Doc& img = h.open(h.file("pic.docx", png));
   EXPECT_EQ(img.kind, fileKind::kindOffice);
-  EXPECT_EQ(img.fmtKey, "fmt.office");
-  EXPECT_EQ(img.raw, png);
   EXPECT_TRUE(img.readOnly());
   EXPECT_FALSE(img.watch.has_value());
   EXPECT_EQ(img.buf()->text(), "");
@@ -159,7 +157,8 @@ TEST(DocsOpen, HugeFileOpensReadOnlyCutAndIsNeverReloaded) {
   app::Doc& d = h.open(p);
   EXPECT_TRUE(d.truncated);
   EXPECT_TRUE(d.readOnly());
-  EXPECT_EQ(d.size, static_cast<int64_t>(bytes.size()));
+  ASSERT_TRUE(d.watch.has_value());
+  EXPECT_EQ(d.watch->size, static_cast<int64_t>(bytes.size()));
   // The incomplete character is dropped rather than failing the decode.
   EXPECT_EQ(d.buf()->size(), static_cast<int64_t>(app::kMaxDocBytes - 1));
   EXPECT_EQ(app::writeDocFile(*h.a, d).error(), i18n::T("save.readonly"));
@@ -215,20 +214,21 @@ TEST(DocsNew, EditorGetsTheAppliedSettingsAndTheme) {
   app::Doc& ro = h.open(h.file("ro.txt", "r"), app::OpenMode::ViewOnly);
   app::settings now = h.a->applied;
   now.TabSize = 8;
-  h.a->applyEditorSettings(h.a->applied, now);
+  h.a->applySettings(now);
   EXPECT_EQ(ro.st->options().tabWidth, 8);
   EXPECT_TRUE(ro.readOnly());
-  h.a->applyEditorTheme(false);
+  h.a->services.events.themeChanged.emit(false);
   EXPECT_EQ(ro.st->colors().background, ui::editor::darkEditorColors().background);
 }
 
 TEST(DocsKeys, ChordsHandedOnByTheKeyFilter) {
   Harness h;
+  // The palette, code actions and terminals register these commands when they land.
   int palette = 0, actions = 0, terminals = 0;
-  auto& hooks = app::docsState(*h.a).hooks;
-  hooks.symbolPalette = [&] { ++palette; };
-  hooks.codeActions = [&] { ++actions; };
-  hooks.newTerminal = [&] { ++terminals; };
+  auto& commands = h.a->services.commands;
+  commands.add({.id = "palette.symbols", .titleKey = "", .icon = "", .run = [&] { ++palette; }, .enabled = {}});
+  commands.add({.id = "edit.codeActions", .titleKey = "", .icon = "", .run = [&] { ++actions; }, .enabled = {}});
+  commands.add({.id = "terminal.new", .titleKey = "", .icon = "", .run = [&] { ++terminals; }, .enabled = {}});
   app::Doc& d = h.open(h.file("k.go", "package k\nfunc f() {\n}\n"));
   h.host.frames(3);
   ASSERT_TRUE(d.st->hasFocus());
@@ -242,15 +242,11 @@ TEST(DocsKeys, ChordsHandedOnByTheKeyFilter) {
   h.host.frames(2);
 
   ASSERT_TRUE(h.host.press("Ctrl+T"));
-  h.a->panelH = 100;
   ASSERT_TRUE(h.host.press("Ctrl+Shift+`"));
   ASSERT_TRUE(h.host.press("Alt+Enter"));
   EXPECT_EQ(palette, 1);
   EXPECT_EQ(actions, 1);
   EXPECT_EQ(terminals, 1);
-  EXPECT_TRUE(h.a->panel);
-  EXPECT_EQ(h.a->panelTab, 3);
-  EXPECT_EQ(h.a->panelH, 260);
   // None of them reached the buffer.
   EXPECT_FALSE(d.modified());
 }

@@ -90,11 +90,15 @@ TEST(KeymapKeys, EveryDefaultBindingRunsItsCommandInTheFrameOfItsKey) {
       h.a->view();
     });
     int picked = 0, palette = 0, actions = 0, terminals = 0;
-    h.a->folderPicker = [&] { ++picked; };
-    auto& hooks = app::docsState(*h.a).hooks;
-    hooks.symbolPalette = [&] { ++palette; };
-    hooks.codeActions = [&] { ++actions; };
-    hooks.newTerminal = [&] { ++terminals; };
+    h.a->services.pickFolder = [&] { ++picked; };
+    // Stand-ins for the commands of capabilities still to come (palette, code actions, terminals).
+    auto standIn = [&](const char* id, int* count) {
+      if (!h.a->services.commands.find(id))
+        h.a->services.commands.add({.id = id, .titleKey = "", .icon = "", .run = [count] { ++*count; }, .enabled = {}});
+    };
+    standIn("palette.symbols", &palette);
+    standIn("edit.codeActions", &actions);
+    standIn("terminal.new", &terminals);
     const std::string p = h.file("k.go", "package k\n\nfunc f() {\n\treturn\n}\n");
     app::Doc& d = h.open(p);
     h.host.frames(3);
@@ -142,7 +146,9 @@ TEST(KeymapKeys, EveryDefaultBindingRunsItsCommandInTheFrameOfItsKey) {
       EXPECT_EQ(actions, 1);
     } else if (id == "terminal.new") {
       EXPECT_EQ(terminals, 1);
-      EXPECT_TRUE(h.a->panel);
+    } else if (id == "view.toggleSoftWrap") {
+      EXPECT_TRUE(h.a->applied.SoftWrap);
+      EXPECT_EQ(d.st->options().softWrap, ui::editor::SoftWrap::On);
     }
     if (id != "file.save" && id != "file.saveAll") {
       // No chord typed anything into the file.

@@ -67,25 +67,37 @@ TEST(SaveCommands, SaveRewritesACleanDocumentSaveAllSkipsIt) {
   EXPECT_EQ(readAll(clean), "same\n");
 }
 
-TEST(SaveCommands, APipelineHookTakesTheSaveOver) {
+TEST(SaveCommands, AWillSaveParticipantTakesTheSaveOverAndSavedFollowsAWrite) {
   Harness h;
   app::Doc& d = h.open(h.file("p.go", "package p\n"));
-  int pipelined = 0;
-  app::docsState(*h.a).hooks.savePipeline = [&](app::Doc&) { return ++pipelined > 0; };
+  app::AppEvents& ev = h.a->services.events;
+  // Participants are asked in phase order until one takes the save; the rest are not asked.
+  std::vector<std::string> asked;
+  ev.docWillSave.subscribe(app::Phase::Start, [&](app::Doc&) {
+    asked.push_back("format");
+    return true;
+  });
+  ev.docWillSave.subscribe(app::Phase::Save, [&](app::Doc&) {
+    asked.push_back("imports");
+    return false;
+  });
+  ev.docWillSave.subscribe(app::Phase::Announce, [&](app::Doc&) {
+    asked.push_back("never");
+    return true;
+  });
+  d.buf()->insert(textbuf::ByteOffset{0}, "// x\n");
   app::saveDoc(*h.a, d);
-  EXPECT_EQ(pipelined, 1);
-  // Snapshot, did-save (only when announced) and repository refresh follow a write.
-  int snaps = 0, saves = 0, vcs = 0;
-  auto& hooks = app::docsState(*h.a).hooks;
-  hooks.snapshotSave = [&](app::Doc&) { ++snaps; };
-  hooks.didSave = [&](app::Doc&) { ++saves; };
-  hooks.refreshVcs = [&] { ++vcs; };
+  EXPECT_EQ(asked, (std::vector<std::string>{"imports", "format"}));
+  EXPECT_TRUE(d.modified());  // taken over: nothing written yet
+  // Every successful write is announced once (history snapshot, the server's did-save, repository).
+  int saved = 0;
+  ev.docSaved.subscribe(app::Phase::Save, [&](app::Doc& s) {
+    EXPECT_EQ(&s, &d);
+    ++saved;
+  });
   ASSERT_TRUE(h.save(d).ok());
-  d.opened = true;
   ASSERT_TRUE(h.save(d).ok());
-  EXPECT_EQ(snaps, 2);
-  EXPECT_EQ(saves, 1);
-  EXPECT_EQ(vcs, 2);
+  EXPECT_EQ(saved, 2);
 }
 
 // Holds the save worker until the returned promise is set, so a test can act while a write is

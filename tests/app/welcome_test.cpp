@@ -24,7 +24,7 @@ struct WelcomeFixture : ::testing::Test {
   int picked = 0;
   void SetUp() override {
     a->win = ui::WindowId{1};  // the test host stands in for the window
-    a->folderPicker = [this] { ++picked; };
+    a->services.pickFolder = [this] { ++picked; };
   }
   void TearDown() override { (void)i18n::SetLang("zh-CN"); }
   std::function<void()> view() {

@@ -164,7 +164,7 @@ const std::vector<std::string> kKeys = {
 const std::vector<std::string> kAddedKeys = {
     "open.argsTitle", "open.argMissing", "open.argUnreadable", "open.argNotFile", "open.argExtraFolder",
     "open.argUnknownOption", "view.noFileHintNoTree", "picker.folderTitle", "picker.open", "picker.up",
-    "picker.home", "start.noDisplay", "start.failed",
+    "picker.home", "start.noDisplay", "start.failed", "view.status.softWrap",
 };
 
 // Every key the catalog must hold.

@@ -99,9 +99,7 @@ std::string describeBadArgs(const std::vector<BadArg>& badArgs) {
 }
 
 void openCommandLine(App& a, const std::vector<std::string>& args) {
-  auto before = std::move(a.startHook);
-  a.startHook = [&a, args, before] {
-    if (before) before();
+  a.services.events.started.subscribe(Phase::Restore, [&a, args] {
     CommandLinePlan plan = planCommandLine(args, platform::absolutePath("."));
     if (!plan.workspace.empty()) a.setRoot(plan.workspace);
     for (const std::string& f : plan.files) {
@@ -120,7 +118,7 @@ void openCommandLine(App& a, const std::vector<std::string>& args) {
       }
     }
     alert(i18n::T("open.argsTitle"), describeBadArgs(plan.badArgs));
-  };
+  });
 }
 
 }  // namespace app

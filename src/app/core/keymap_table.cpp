@@ -22,6 +22,7 @@ constexpr Row kDefaultBindings[] = {
     {"Ctrl++", KeyContext::Anywhere, "view.zoomIn"},
     {"Ctrl+-", KeyContext::Anywhere, "view.zoomOut"},
     {"Ctrl+0", KeyContext::Anywhere, "view.zoomReset"},
+    {"Alt+Z", KeyContext::Anywhere, "view.toggleSoftWrap"},
     // Find and fold in the active editor.
     {"Ctrl+F", KeyContext::Editor, "edit.find"},
     {"Ctrl+H", KeyContext::Editor, "edit.replace"},

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "app/core/services.h"
 #include "app/docs/doc_read.h"
 #include "app/docs/docs.h"
 #include "i18n/catalog.h"
@@ -124,8 +125,7 @@ void reloadDoc(App& a, Doc& d, const std::string& text) {
   d.st->setScrollX(scrollX);
   // A write still in flight wrote the text from before the reload: it must not mark this one saved.
   if (auto it = docsState(a).saving.find(d.id); it != docsState(a).saving.end()) ++it->second.reloads;
-  d.problems.clear();
-  d.diags.clear();
+  a.services.events.docReloaded.emit(d);
   ui::post({});
   a.syncTitle();
 }

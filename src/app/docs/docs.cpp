@@ -1,6 +1,6 @@
 // Open documents: lookup by path key, new documents with their editor, loading files into tabs,
-// opening from any thread, removal, the document commands (save, close, find, fold) and the wiring
-// into App's hooks (see docs.h).
+// opening from any thread, removal, the document commands (save, close, find, fold) and their
+// installation into the services (see docs.h).
 #include "app/docs/docs.h"
 
 #include <algorithm>
@@ -8,8 +8,10 @@
 #include <thread>
 
 #include "app/docs/disk_change.h"
+#include "app/docs/doc_status.h"
 #include "app/docs/doc_read.h"
 #include "app/docs/docs_view.h"
+#include "app/core/services.h"
 #include "app/docs/editor_texts.h"
 #include "app/docs/guard.h"
 #include "app/core/key_layer.h"
@@ -18,7 +20,6 @@
 #include "i18n/catalog.h"
 #include "lsp/uri.h"
 #include "platform/paths.h"
-#include "syntax/code_theme.h"
 #include "syntax/languages.h"
 #include "util/guarded.h"
 #include "util/log.h"
@@ -26,18 +27,8 @@
 namespace app {
 namespace {
 
-// The code colours that go with the window theme.
-const syntax::CodeTheme& codeThemeFor(bool light) {
-  return syntax::codeTheme(light ? syntax::ThemeLight::Light : syntax::ThemeLight::Dark);
-}
-
-
 using ui::editor::EditorCommand;
 using ui::editor::KeyChord;
-
-void run(const std::function<void()>& hook) {
-  if (hook) hook();
-}
 
 // `fontSize` is the configured size with the session's zoom (App::editorTextSize).
 ui::editor::EditorOptions editorOptionsFor(const settings& s, float fontSize, ui::editor::ReadOnly readOnly) {
@@ -70,11 +61,10 @@ bool hasEditor(App& a) {
   return d && d->st && editable(d->kind);
 }
 
-// The document commands: saving, closing the tab, find and fold in the active editor, and the steps
-// later concerns fill in (enabled once their hook is set).
-void installDocCommands(App& a) {
-  CommandRegistry& c = a.services.commands;
-  DocsState& s = docsState(a);
+// The document commands: saving, closing the tab, find and fold in the active editor.
+void installDocCommands(Services& s) {
+  App& a = s.app;
+  CommandRegistry& c = s.commands;
   auto haveDoc = [&a] { return activeDoc(a) != nullptr; };
   auto editorCmd = [&](const char* id, const char* title, EditorCommand cmd) {
     c.add({.id = id, .titleKey = title, .icon = "", .run = [&a, cmd] { runOnEditor(a, cmd); },
@@ -91,21 +81,25 @@ void installDocCommands(App& a) {
   editorCmd("edit.findNext", "menu.edit.findNext", EditorCommand::FindNext);
   editorCmd("edit.findPrevious", "menu.edit.findPrev", EditorCommand::FindPrevious);
   editorCmd("edit.toggleFold", "menu.edit.foldToggle", EditorCommand::ToggleFold);
-  DocHooks* hooks = &s.hooks;
-  c.add({.id = "edit.codeActions", .titleKey = "menu.edit.codeAction", .icon = "",
-         .run = [hooks] { hooks->codeActions(); }, .enabled = [hooks] { return bool(hooks->codeActions); }});
-  c.add({.id = "palette.symbols", .titleKey = "menu.edit.gotoSymbol", .icon = "",
-         .run = [hooks] { hooks->symbolPalette(); }, .enabled = [hooks] { return bool(hooks->symbolPalette); }});
-  c.add({.id = "terminal.new", .titleKey = "menu.view.newTerminal", .icon = "",
-         .run =
-             [&a, hooks] {
-               a.panel = true;
-               a.panelTab = 3;
-               if (a.panelH < 240) a.panelH = 260;
-               ui::post({});
-               hooks->newTerminal();
-             },
-         .enabled = [hooks] { return bool(hooks->newTerminal); }});
+  editorCmd("edit.foldAll", "menu.edit.foldAll", EditorCommand::FoldAll);
+  editorCmd("edit.unfoldAll", "menu.edit.unfoldAll", EditorCommand::UnfoldAll);
+}
+
+// Open editors follow the chrome's lightness and the editor settings.
+void followSettingsAndTheme(Services& s) {
+  App& a = s.app;
+  s.events.themeChanged.subscribe(Phase::Start, [&a](bool light) {
+    for (auto& d : a.docs)
+      if (d->st) d->st->setColors(light ? ui::editor::lightEditorColors() : ui::editor::darkEditorColors());
+  });
+  s.events.settingsChanged.subscribe(Phase::Start, [&a](const settings&, const settings& now) {
+    const ui::editor::EditorTexts texts = editorTexts();  // the language may have changed
+    for (auto& d : a.docs)
+      if (d->st) {
+        d->st->setOptions(editorOptionsFor(now, a.editorTextSize(), d->st->options().readOnly));
+        d->st->setTexts(texts);
+      }
+  });
 }
 
 void activate(App& a, Doc& d) {
@@ -125,40 +119,26 @@ Doc& append(App& a, std::unique_ptr<Doc> d) {
 
 // ---- Wiring -----------------------------------------------------------------------------------------
 
-void installDocs(App& a) {
-  auto s = std::make_shared<DocsState>();
-  s->app = &a;
-  a.docsState = s;
-  a.activeDocTitle = [&a]() -> std::optional<ActiveDocTitle> {
-    Doc* d = activeDoc(a);
-    if (!d) return std::nullopt;
-    return ActiveDocTitle{d->path, d->unsaved()};
-  };
-  a.applyEditorTheme = [&a](bool light) {
-    for (auto& d : a.docs)
-      if (d->st) {
-        d->st->setColors(light ? ui::editor::lightEditorColors() : ui::editor::darkEditorColors());
-        if (d->lang) d->lang->setTheme(codeThemeFor(light));
-      }
-  };
-  a.applyEditorSettings = [&a](const settings&, const settings& now) {
-    const ui::editor::EditorTexts texts = editorTexts();  // the language may have changed
-    for (auto& d : a.docs)
-      if (d->st) {
-        d->st->setOptions(editorOptionsFor(now, a.editorTextSize(), d->st->options().readOnly));
-        d->st->setTexts(texts);
-      }
-  };
-  a.rootHooks.resetDocuments = [&a] { resetDocs(a); };
-  a.openProject = [&a](const std::string& folder) { switchRoot(a, folder); };
-  a.guardClose = [&a] { return guardClose(a); };
-  a.guardQuit = [&a] { return guardQuit(a); };
-  a.workbenchView = [&a] { return docsView(a); };
-  installDocCommands(a);
+void installDocs(Services& s) {
+  App& a = s.app;
+  auto st = std::make_shared<DocsState>();
+  st->app = &a;
+  a.docsState = st;
+  followSettingsAndTheme(s);
+  s.events.workspaceWillChange.subscribe(Phase::Reset, [&a](const std::string&) { resetDocs(a); });
+  s.events.canCloseWindow.subscribe(Phase::Save, [&a] { return guardClose(a); });
+  s.events.canQuit.subscribe(Phase::Save, [&a] { return guardQuit(a); });
+  s.workbench.slots.add(SlotKind::EditorArea, {.id = "editor.document", .order = 30, .titleKey = "", .icon = "",
+                                               .view = [&a] { return documentView(a); }, .badge = {}});
+  s.workbench.slots.add(SlotKind::EditorArea, {.id = "editor.empty", .order = 100, .titleKey = "", .icon = "",
+                                               .view = [&a] { return std::optional(emptyEditorView(a)); },
+                                               .badge = {}});
+  installDocCommands(s);
+  addDocStatusItems(s);
 }
 
 DocsState& docsState(App& a) {
-  if (!a.docsState) installDocs(a);
+  if (!a.docsState) installDocs(a.services);
   return *a.docsState;
 }
 
@@ -202,9 +182,6 @@ std::unique_ptr<Doc> newDoc(App& a, const std::string& path, std::string_view te
   d->st->setOptions(editorOptionsFor(a.applied, a.editorTextSize(), ui::editor::ReadOnly::No));
   d->st->setColors(a.light ? ui::editor::lightEditorColors() : ui::editor::darkEditorColors());
   d->st->setTexts(editorTexts());
-  d->lang = std::make_unique<ui::editor::LanguageLayer>(*d->st);
-  d->lang->setFileName(platform::baseName(path));
-  d->lang->setTheme(codeThemeFor(a.light));
   d->st->setKeyFilter([&a](const KeyChord& k) { return editorKey(a, k); });
   return d;
 }
@@ -218,31 +195,18 @@ util::Result<Doc*> loadDocMode(App& a, const std::string& path, OpenMode mode) {
   auto file = readDocFile(path);
   if (!file) return util::fail(file.error());
   if (file->truncated) util::logf("打开超大文件（%d 字节），只读并截断：%s", file->size, path);
-  DocHooks& hooks = docsState(a).hooks;
 
   if (!editable(file->kind)) {
     auto d = newDoc(a, path, "");
     d->kind = file->kind;
-    d->fmtKey = std::string(file->fmtKey);
-    d->size = file->size;
     d->truncated = file->truncated;
-    d->raw = std::move(file->bytes);
     setReadOnly(*d);
-    if (hooks.decodePicture) {
-      if (auto st = hooks.decodePicture(*d); !st) {
-        util::logf("查看器解码失败，改显示文件信息：%s: %v", path, st.error());
-        d->img.reset();
-        d->svg.reset();
-      }
-    }
     Doc& doc = append(a, std::move(d));
-    run(hooks.saveSession);
+    a.services.events.docOpened.emit(doc);
     return &doc;
   }
 
   const fileKind kind = file->kind;
-  const std::string fmtKey(file->fmtKey);
-  const int64_t size = file->size;
   const bool truncated = file->truncated;
   auto text = decodeDocFile(std::move(*file));
   if (!text) return util::fail(text.error());
@@ -250,21 +214,14 @@ util::Result<Doc*> loadDocMode(App& a, const std::string& path, OpenMode mode) {
   auto d = newDoc(a, path, text->text);
   text->text.clear();
   d->kind = kind;
-  d->fmtKey = fmtKey;
-  d->size = size;
   d->enc = text->enc;
   d->truncated = truncated;
   d->viewOnly = mode == OpenMode::ViewOnly;
   if (d->truncated || d->viewOnly) setReadOnly(*d);
-  if (d->kind == fileKind::kindSVG && hooks.svgPicture && hooks.svgPicture(*d)) d->preview = true;
 
   Doc& doc = append(a, std::move(d));
-  if (hooks.coverage) hooks.coverage(doc);
-  if (!doc.viewOnly) {
-    if (hooks.openInServer) hooks.openInServer(doc);
-    startWatch(a, doc);
-  }
-  run(hooks.saveSession);
+  if (!doc.viewOnly) startWatch(a, doc);
+  a.services.events.docOpened.emit(doc);
   return &doc;
 }
 
@@ -273,7 +230,6 @@ namespace {
 void openOnUi(App& a, const std::string& path, OpenMode mode, const std::string& failTitle) {
   std::string abs = platform::isAbsolutePath(path) ? platform::cleanPath(path) : platform::absolutePath(path);
   if (abs.empty()) abs = path;
-  run(docsState(a).hooks.closeDiff);
   std::weak_ptr<DocsState> w = a.docsState;
   ui::post([w, abs, mode, failTitle] {
     auto s = w.lock();
@@ -300,17 +256,18 @@ void removeDoc(App& a, const std::string& pathRef) {
   if (it != a.docs.end()) {
     std::shared_ptr<Doc> d = *it;
     stopWatch(*d);
-    if (d->opened && docsState(a).hooks.didClose) docsState(a).hooks.didClose(*d);
-    a.docs.erase(it);
+    a.services.events.docClosed.emit(*d);
+    a.docs.erase(std::find(a.docs.begin(), a.docs.end(), d));
   }
   if (a.active == path) a.active = a.docs.empty() ? std::string() : a.docs.back()->path;
   a.syncTitle();
-  run(docsState(a).hooks.saveSession);
 }
 
 void resetDocs(App& a) {
   docsState(a).watcher.stopAll();
   for (auto& d : a.docs) stopWatch(*d);
+  const std::vector<std::shared_ptr<Doc>> closing = a.docs;
+  for (auto& d : closing) a.services.events.docClosed.emit(*d);
   a.docs.clear();
   a.active.clear();
   docsState(a).titleModified.reset();
@@ -330,8 +287,8 @@ void postToDocs(const std::weak_ptr<DocsState>& docs, std::function<void(App&)> 
 }
 
 void appendOut(App& a, const std::string& line) {
-  if (auto& out = docsState(a).hooks.appendOut) {
-    out(line);
+  if (a.services.events.outputLine.size() > 0) {
+    a.services.events.outputLine.emit(line);
   } else {
     util::logf("%s", line);
   }

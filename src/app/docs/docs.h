@@ -1,7 +1,7 @@
 // The open documents of a window: finding them by path, creating a document with its editor, loading
 // a file into a new tab, opening from any thread, removing one, and the per-window state behind them
-// (the file watcher, the save writer and its writes in flight, the hooks of later concerns, the
-// pending editor command). UI thread unless a
+// (the file watcher, the save writer and its writes in flight). Documents announce themselves through
+// the events (opened, will save, saved, closed). UI thread unless a
 // function says otherwise; workers reach documents only through postToDocs / askDocs. Called by the
 // command line, the view, the save and guard code, and later the tree, tabs and language features.
 #pragma once
@@ -23,28 +23,6 @@
 
 namespace app {
 
-// Steps of loading, saving and closing that belong to later concerns; an unset hook is skipped (or
-// does what its comment says). All run on the UI thread.
-struct DocHooks {
-  std::function<void()> closeDiff;                   // OpenFile closes the diff view
-  std::function<util::Status(Doc&)> decodePicture;   // viewer kinds: image or SVG picture
-  std::function<bool(Doc&)> svgPicture;              // an SVG whose picture decodes opens in preview
-  std::function<void(Doc&)> coverage;                // this document's coverage backgrounds
-  std::function<void(Doc&)> openInServer;            // ensure its language server and announce it
-  std::function<void(Doc&)> didClose;                // when `opened`: textDocument/didClose
-  std::function<void(Doc&)> didSave;                 // when `opened`: textDocument/didSave
-  std::function<void(Doc&)> snapshotSave;            // local history, reason "save"
-  std::function<void()> refreshVcs;                  // repository state after a save
-  std::function<void()> saveSession;
-  // The language-server steps of a save (organise imports, format); returns true when it took the
-  // save over and will call writeDoc itself. Unset or false: the save writes at once.
-  std::function<bool(Doc&)> savePipeline;
-  std::function<void(const std::string&)> appendOut;  // an output-panel line; unset: logged
-  std::function<void()> codeActions;                  // Alt+Enter
-  std::function<void()> newTerminal;                  // Ctrl+Shift+`
-  std::function<void()> symbolPalette;                // Ctrl+T
-};
-
 // A document's writes in flight (see save.h), by document id.
 struct SaveTrack {
   int writes = 0;
@@ -57,7 +35,6 @@ struct SaveTrack {
 struct DocsState {
   App* app = nullptr;
   platform::FileWatcher watcher;
-  DocHooks hooks;
   // The writer of document files and what it has in flight; steps that wait until nothing is
   // (an exit or a workspace switch asked for while a save runs).
   std::unique_ptr<SaveQueue> saves = std::make_unique<SaveQueue>();
@@ -68,9 +45,10 @@ struct DocsState {
   std::optional<bool> titleModified;
 };
 
-// Sets up App::docsState and wires the documents into App's hooks (window title, editor theme and
-// settings, workbench view, close and quit guards, workspace reset and switch). Called once by New.
-void installDocs(App& a);
+// Sets up App::docsState and plugs the documents in: their commands, the editor area's slot, the
+// close and quit guards and their steps of settings, theme and workspace changes. Called once by New,
+// before the capabilities.
+void installDocs(Services& s);
 DocsState& docsState(App& a);
 
 // ---- Lookup ---------------------------------------------------------------------------------------
@@ -127,7 +105,7 @@ std::optional<T> askDocs(const std::weak_ptr<DocsState>& docs, std::function<T(A
   return std::move(*r);
 }
 
-// An output-panel line (logged until the output panel exists).
+// An output-panel line: to the output event's subscribers, logged when there is none.
 void appendOut(App& a, const std::string& line);
 
 }  // namespace app

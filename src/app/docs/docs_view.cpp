@@ -44,9 +44,11 @@ std::shared_ptr<Doc> activeShared(App& a) {
 
 }  // namespace
 
-ui::Node docsView(App& a) {
+ui::Node emptyEditorView(App& a) { return emptyView(a.root); }
+
+std::optional<ui::Node> documentView(App& a) {
   std::shared_ptr<Doc> doc = activeShared(a);
-  if (!doc || !doc->st) return emptyView(a.root);
+  if (!doc || !doc->st) return std::nullopt;
   if (!editable(doc->kind)) return viewerStandIn(*doc);
   if (a.wantFocus) {
     doc->st->focus();
@@ -66,7 +68,8 @@ ui::Node docsView(App& a) {
                       app->syncTitle();
                     }
                   });
-  return ui::column({.grow = 1, .alignSelf = ui::Align::Stretch}, {std::move(editor), statusBar(*doc)});
+  return ui::column({.grow = 1, .alignSelf = ui::Align::Stretch},
+                    {std::move(editor), statusBar(a.services.workbench.slots)});
 }
 
 }  // namespace app

@@ -1,13 +1,16 @@
-// The editor area until the tabs exist: the active document's editor filling the workbench, or the
-// folder's name and the empty-editor hint when no document is open. Runs a pending editor command
-// first and keeps the window title's modified mark in step with the buffer. UI thread, once per frame
-// through App::workbenchView.
+// The editor area's document slots: the active document's editor with the status bar under it, or,
+// with no document open, the folder's name and the empty-editor hint. Keeps the window title's
+// modified mark in step with the buffer. UI thread, once per frame through the editor-area slots.
 #pragma once
+#include <optional>
+
 #include "app/app.h"
 #include "ui/layout.h"
 
 namespace app {
 
-ui::Node docsView(App& a);
+// The active document; nullopt when none is open.
+std::optional<ui::Node> documentView(App& a);
+ui::Node emptyEditorView(App& a);
 
 }  // namespace app

@@ -57,15 +57,11 @@ void finishWrite(App& app, uint64_t id, textbuf::SavePoint point, uint64_t reloa
   ui::post({});
 }
 
-// History snapshot, did-save, title and repository state after a successful write.
+// The saved event (history snapshot, the server's did-save, repository state) and the title after a
+// successful write.
 void afterSave(App& app, uint64_t id) {
-  DocHooks& hooks = docsState(app).hooks;
-  if (Doc* d = findById(app, id)) {
-    if (hooks.snapshotSave) hooks.snapshotSave(*d);
-    if (d->opened && hooks.didSave) hooks.didSave(*d);
-  }
+  if (Doc* d = findById(app, id)) app.services.events.docSaved.emit(*d);
   postTitle(app);
-  if (hooks.refreshVcs) hooks.refreshVcs();
 }
 
 // Closes the tab once its write succeeded, unless it was edited again while the write ran.
@@ -93,8 +89,8 @@ void SaveAll(App& a) {
 }
 
 void saveDoc(App& a, Doc& d) {
-  auto& pipeline = docsState(a).hooks.savePipeline;
-  if (pipeline && pipeline(d)) return;
+  // A will-save participant (formatting, organising imports) may take the save over.
+  if (a.services.events.docWillSave.offer(d)) return;
   writeDoc(a, d);
 }
 

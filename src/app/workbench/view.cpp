@@ -94,12 +94,19 @@ ui::Node plainWorkbench(const std::string& root) {
 
 }  // namespace
 
+ui::Node App::workbenchView() {
+  for (const Slot* s : services.workbench.slots.of(SlotKind::EditorArea))
+    if (s->view)
+      if (auto n = s->view()) return std::move(*n);
+  return plainWorkbench(root);
+}
+
 ui::Node App::titleBar() {
   addWindowIcons();
   const ui::Theme& t = ui::theme();
   auto rects = std::make_shared<TitleRects>();
   // The same text as the OS window title: the active document, its modified mark and the folder.
-  std::string title = root.empty() ? "Corvo" : windowTitle(root, activeDocTitle ? activeDocTitle() : std::nullopt);
+  std::string title = root.empty() ? "Corvo" : windowTitle(root, activeDocTitle());
   ui::WindowId w = win;
   std::vector<ui::Node> items;
   items.push_back(ui::gapOf(10));
@@ -110,7 +117,7 @@ ui::Node App::titleBar() {
     rects->buttons.push_back(r);
     if (drawLogo) drawLogo(r);
     ImGui::SetCursorScreenPos(ImVec2(r.x, r.y));
-    if (ImGui::InvisibleButton("##aboutLogo", ImVec2(r.w, r.h))) About();
+    if (ImGui::InvisibleButton("##aboutLogo", ImVec2(r.w, r.h))) services.commands.run("help.about");
   };
   items.push_back(std::move(logo));
   items.push_back(ui::gapOf(8));
@@ -157,10 +164,8 @@ void App::view() {
   col.push_back(titleBar());
   if (root.empty()) {
     col.push_back(welcomeView());
-  } else if (workbenchView) {
-    col.push_back(workbenchView());
   } else {
-    col.push_back(plainWorkbench(root));
+    col.push_back(workbenchView());
   }
   ui::Node frame = ui::column({.grow = 1, .align = ui::Align::Stretch, .background = th.Background}, std::move(col));
   ui::renderFill(frame);

@@ -1,5 +1,6 @@
 // The welcome view shown while no folder is open (see app.h).
 #include "app/app.h"
+#include "app/core/services.h"
 #include "app/logo.h"
 #include "i18n/catalog.h"
 #include "ui/widgets.h"
@@ -22,9 +23,10 @@ ui::Node App::welcomeView() {
   open.height = 34;
   items.push_back(ui::button(i18n::T("welcome.open"), open, [this] { OpenFolderDialog(); }));
   items.push_back(ui::text(i18n::T("welcome.orShortcut"), {.size = 11, .color = t.TextMuted}));
-  if (recentList) {
-    if (auto list = recentList()) items.push_back(std::move(*list));
-  }
+  // Items of capabilities under the button (the recent projects).
+  for (const Slot* s : services.workbench.slots.of(SlotKind::Welcome))
+    if (s->view)
+      if (auto n = s->view()) items.push_back(std::move(*n));
   return ui::column({.grow = 1, .alignSelf = ui::Align::Stretch, .gap = 10, .padding = ui::Insets::all(16),
                      .align = ui::Align::Center, .justify = ui::Justify::Center},
                     std::move(items));

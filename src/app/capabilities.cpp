@@ -1,0 +1,22 @@
+// The product's capabilities, in the order they are installed: the table of contents of src/app.
+// Each folder holds one capability (model, view, install); see README.md beside this file.
+#include "app/capabilities.h"
+
+#include "app/colouring/colouring.h"
+#include "app/core/services.h"
+#include "app/docs/docs.h"
+#include "app/position/position.h"
+#include "app/problems/problems.h"
+#include "app/softwrap/softwrap.h"
+
+namespace app {
+
+void installCapabilities(Services& s) {
+  installDocs(s);         // documents: open, save, close, find; the editor area; unsaved guards
+  colouring::install(s);  // syntax colouring of each document's editor
+  position::install(s);   // the caret position in the status bar
+  softwrap::install(s);   // wrapping long lines
+  (void)problems::install(s);  // problem counts by document
+}
+
+}  // namespace app

@@ -1,0 +1,41 @@
+// Language layers by document (see colouring.h).
+#include "app/colouring/colouring.h"
+
+#include <map>
+#include <memory>
+
+#include "app/app.h"
+#include "app/core/services.h"
+#include "app/docs/doc.h"
+#include "platform/paths.h"
+#include "syntax/code_theme.h"
+#include "ui/editor/language_layer.h"
+
+namespace app::colouring {
+namespace {
+
+const syntax::CodeTheme& codeThemeFor(bool light) {
+  return syntax::codeTheme(light ? syntax::ThemeLight::Light : syntax::ThemeLight::Dark);
+}
+
+using Layers = std::map<uint64_t, std::unique_ptr<ui::editor::LanguageLayer>>;
+
+}  // namespace
+
+void install(Services& s) {
+  auto layers = std::make_shared<Layers>();
+  App& a = s.app;
+  s.events.docOpened.subscribe(Phase::Start, [layers, &a](Doc& d) {
+    if (!d.st) return;
+    auto layer = std::make_unique<ui::editor::LanguageLayer>(*d.st);
+    layer->setFileName(platform::baseName(d.path));
+    layer->setTheme(codeThemeFor(a.light));
+    (*layers)[d.id] = std::move(layer);
+  });
+  s.events.docClosed.subscribe(Phase::Reset, [layers](Doc& d) { layers->erase(d.id); });
+  s.events.themeChanged.subscribe(Phase::Start, [layers](bool light) {
+    for (auto& [id, layer] : *layers) layer->setTheme(codeThemeFor(light));
+  });
+}
+
+}  // namespace app::colouring

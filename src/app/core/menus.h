@@ -1,0 +1,37 @@
+// Menus as data: each menu is a list of command ids and separators (a submenu nests a list), read by
+// the one pop-up component (workbench/menu_popup.h), which takes titles, enabled states and key hints
+// from the command registry and the keymap. Capabilities add their entries in install(). UI thread.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct MenuItem {
+  std::string command;             // empty for a separator or a submenu
+  std::string titleKey;            // a submenu's title
+  std::vector<MenuItem> children;  // a submenu's items
+  bool separator() const { return command.empty() && titleKey.empty(); }
+};
+
+inline MenuItem menuCommand(std::string id) { return {std::move(id), {}, {}}; }
+inline MenuItem menuSeparator() { return {}; }
+
+// The named menus: "menu.file", "menu.edit", "menu.view" … for the title bar's menu, "editor.context"
+// for the editor's context menu.
+class Menus {
+ public:
+  // Appends an item to the named menu, creating it.
+  void add(const std::string& menu, MenuItem item) { menus_[menu].push_back(std::move(item)); }
+  const std::vector<MenuItem>& items(const std::string& menu) const {
+    static const std::vector<MenuItem> none;
+    auto it = menus_.find(menu);
+    return it == menus_.end() ? none : it->second;
+  }
+
+ private:
+  std::map<std::string, std::vector<MenuItem>> menus_;
+};
+
+}  // namespace app

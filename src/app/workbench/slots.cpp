@@ -1,0 +1,34 @@
+// Workbench slot registry (see slots.h).
+#include "app/workbench/slots.h"
+
+#include <algorithm>
+
+namespace app {
+
+bool Slots::add(SlotKind kind, Slot slot) {
+  if (slot.id.empty()) return false;
+  for (Entry& e : entries_) {
+    if (e.kind == kind && e.slot.id == slot.id) {
+      e.slot = std::move(slot);
+      return true;
+    }
+  }
+  entries_.push_back({kind, std::move(slot)});
+  return true;
+}
+
+std::vector<const Slot*> Slots::of(SlotKind kind) const {
+  std::vector<const Slot*> out;
+  for (const Entry& e : entries_)
+    if (e.kind == kind) out.push_back(&e.slot);
+  std::stable_sort(out.begin(), out.end(), [](const Slot* a, const Slot* b) { return a->order < b->order; });
+  return out;
+}
+
+const Slot* Slots::find(SlotKind kind, std::string_view id) const {
+  for (const Entry& e : entries_)
+    if (e.kind == kind && e.slot.id == id) return &e.slot;
+  return nullptr;
+}
+
+}  // namespace app
