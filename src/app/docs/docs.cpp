@@ -227,26 +227,23 @@ util::Result<Doc*> loadDocMode(App& a, const std::string& path, OpenMode mode) {
 
 namespace {
 
-void openOnUi(App& a, const std::string& path, OpenMode mode, const std::string& failTitle) {
+// Touches nothing of the App on the caller's thread: the App lives as long as the loop that runs the
+// posted closure, and everything about the documents is read there.
+void openOnUi(App& a, const std::string& path, OpenMode mode, const char* failKey) {
   std::string abs = platform::isAbsolutePath(path) ? platform::cleanPath(path) : platform::absolutePath(path);
   if (abs.empty()) abs = path;
-  std::weak_ptr<DocsState> w = a.docsState;
-  ui::post([w, abs, mode, failTitle] {
-    auto s = w.lock();
-    if (!s || !s->app) return;
-    auto r = loadDocMode(*s->app, abs, mode);
-    if (!r) alert(failTitle, r.error());
+  ui::post([&a, abs, mode, failKey] {
+    if (mode == OpenMode::ViewOnly && !a.win) return;
+    auto r = loadDocMode(a, abs, mode);
+    if (!r) alert(i18n::T(failKey), r.error());
   });
 }
 
 }  // namespace
 
-void OpenFile(App& a, const std::string& path) { openOnUi(a, path, OpenMode::Normal, i18n::T("doc.openFailed")); }
+void OpenFile(App& a, const std::string& path) { openOnUi(a, path, OpenMode::Normal, "doc.openFailed"); }
 
-void OpenView(App& a, const std::string& path) {
-  if (!a.win) return;
-  openOnUi(a, path, OpenMode::ViewOnly, i18n::T("viewer.openFailed"));
-}
+void OpenView(App& a, const std::string& path) { openOnUi(a, path, OpenMode::ViewOnly, "viewer.openFailed"); }
 
 // ---- Removing ---------------------------------------------------------------------------------------
 
