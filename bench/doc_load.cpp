@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/doc_read.h"
-#include "app/doc_write.h"
+#include "app/docs/doc_read.h"
+#include "app/docs/doc_write.h"
 
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;

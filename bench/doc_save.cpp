@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/doc_codec.h"
-#include "app/docs.h"
-#include "app/save.h"
+#include "app/docs/doc_codec.h"
+#include "app/docs/docs.h"
+#include "app/docs/save.h"
 #include "platform/doc_file.h"
 #include "ui/testhost.h"
 #include "ui/widgets.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/doc_read.h"
-#include "app/docs.h"
+#include "app/docs/doc_read.h"
+#include "app/docs/docs.h"
 #include "ui/testhost.h"
 
 using Clock = std::chrono::steady_clock;
