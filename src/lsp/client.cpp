@@ -64,7 +64,6 @@ Status decodeInto(const std::string& method, const std::string& raw, T& out) {
 Result<std::shared_ptr<Client>> Start(const Context& ctx, Options opts) {
   platform::ignoreSigpipe();
   std::string root = opts.Root.empty() ? std::string() : NormalizePath(opts.Root);
-  if (opts.Command.empty()) opts.Command = "gopls";
   if (opts.Name.empty()) opts.Name = baseName(opts.Command);
   LogFn logf = opts.Logf ? opts.Logf : [](const std::string&) {};
 

@@ -37,10 +37,10 @@ struct Options {
   LogFn Logf;        // default: no-op
   std::function<void(const std::string& uri, int64_t version, std::vector<Diagnostic> diagnostics)> OnDiagnostics;
   std::function<void()> OnExit;  // once, when the server process has ended
-  std::string Command;           // executable name or path; default "gopls"
+  std::string Command;           // executable name or path (server_defaults.h has the usual ones)
   std::vector<std::string> Args;
   std::vector<std::string> Env;  // extra "name=value" entries over the IDE's environment
-  Conn::ConfigFn Configuration;  // answers workspace/configuration items; unset: gopls's hints
+  Conn::ConfigFn Configuration;  // answers workspace/configuration items; unset: null for each
   Json InitOptions;              // initializationOptions; sent only when a non-empty object
   std::string Name;              // for log lines; default the command's base name
   // Applies a server's workspace/applyEdit; unset: answered {"applied": false}.

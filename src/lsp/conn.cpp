@@ -16,21 +16,6 @@ Failure closedFailure() { return failure(ErrorKind::Closed, "lsp: 连接已关�
 
 }  // namespace
 
-Json goplsSettings() {
-  Json hints = Json::object();
-  hints["assignVariableTypes"] = true;
-  hints["compositeLiteralFields"] = true;
-  hints["compositeLiteralTypes"] = true;
-  hints["constantValues"] = false;
-  hints["functionTypeParameters"] = true;
-  hints["parameterNames"] = true;
-  hints["rangeVariableTypes"] = true;
-  hints["unusedVariableNames"] = false;
-  Json s = Json::object();
-  s["hints"] = hints;
-  return s;
-}
-
 Conn::Conn(std::unique_ptr<ByteSink> w, std::unique_ptr<ByteSource> r, LogFn logf)
     : w_(std::move(w)), r_(std::move(r)), logf_(logf ? std::move(logf) : [](const std::string&) {}) {
   writer_ = std::thread([this] { util::runGuarded("lsp: 写线程", [this] { writerLoop(); }); });
@@ -264,7 +249,7 @@ std::string Conn::answer(const Message& req) {
         auto s = item.find("section");
         if (s != item.end() && s->is_string()) section = s->get<std::string>();
       }
-      result.push_back(config ? config(section) : goplsSettings());
+      result.push_back(config ? config(section) : Json(nullptr));
     }
     return writeJson(result);
   }

@@ -26,10 +26,6 @@ namespace lsp {
 // A log callback receives one finished line.
 using LogFn = std::function<void(const std::string& line)>;
 
-// gopls's inlay-hint switches: the answer to every workspace/configuration item when no onConfig
-// is set.
-Json goplsSettings();
-
 class Conn {
  public:
   Conn(std::unique_ptr<ByteSink> w, std::unique_ptr<ByteSource> r, LogFn logf);

@@ -139,9 +139,8 @@ TEST(Conn, AnswersServerRequestsWithTheirOwnIds) {
   Json a1 = p.next();
   EXPECT_EQ(a1["id"], 1);
   ASSERT_EQ(a1["result"].size(), 3u);
-  for (const auto& e : a1["result"]) EXPECT_EQ(e, goplsSettings());
-  EXPECT_EQ(a1["result"][0]["hints"]["constantValues"], false);
-  EXPECT_EQ(a1["result"][0]["hints"]["parameterNames"], true);
+  // The generic connection knows no server: null for every item unless told otherwise.
+  for (const auto& e : a1["result"]) EXPECT_TRUE(e.is_null());
 
   p.conn->setOnConfig([](const std::string& section) { return Json("cfg:" + section); });
   p.reply(Json{{"jsonrpc", "2.0"}, {"id", "s-9"}, {"method", "workspace/configuration"}, {"params", items}});
