@@ -2,6 +2,7 @@
 // server's last words, shutdown and kill timing, deadlines with late replies, requests and their
 // decoders, notifications, and the faults a broken server can cause.
 #include "lsp/client.h"
+#include "lsp/server_defaults.h"
 
 #include <gtest/gtest.h>
 
@@ -237,6 +238,7 @@ TEST(Client, RequestsNotificationsAndServerRequests) {
   FakeServer fake(script);
   std::promise<std::tuple<std::string, int64_t, std::vector<Diagnostic>>> got;
   Options o = fake.options();
+  o.Configuration = serverDefaultsFor("go")->configuration;  // answered as gopls is
   o.OnDiagnostics = [&](const std::string& uri, int64_t v, std::vector<Diagnostic> d) { got.set_value({uri, v, d}); };
   auto c = Start(Context::background(), o);
   ASSERT_TRUE(c.ok()) << c.error();
