@@ -54,9 +54,7 @@ TEST(Events, GuardsStopAtTheFirstRefusal) {
 
 TEST(Slots, OrderedByOrderAndReplacedById) {
   app::Slots s;
-  auto slot = [](std::string id, int order) {
-    return app::Slot{.id = std::move(id), .order = order, .titleKey = "", .icon = "", .view = {}, .badge = {}};
-  };
+  auto slot = [](std::string id, int order) { return app::viewSlot(std::move(id), order, {}); };
   EXPECT_FALSE(s.add(app::SlotKind::PanelPage, slot("", 1)));
   s.add(app::SlotKind::PanelPage, slot("panel.test", 50));
   s.add(app::SlotKind::PanelPage, slot("panel.run", 10));

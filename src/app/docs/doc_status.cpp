@@ -15,14 +15,14 @@ using Fact = std::function<std::optional<ui::Node>(const Doc&)>;
 
 void addItem(Services& s, std::string id, int order, StatusSide side, Fact fact) {
   App& a = s.app;
-  s.workbench.slots.add(SlotKind::StatusItem,
-                        {.id = std::move(id), .order = order, .titleKey = "", .icon = "",
-                         .view = [&a, fact = std::move(fact)]() -> std::optional<ui::Node> {
-                           const Doc* d = activeDoc(a);
-                           if (!d || !d->st) return std::nullopt;
-                           return fact(*d);
-                         },
-                         .badge = {}, .side = side});
+  s.workbench.slots.add(SlotKind::StatusItem, viewSlot(
+                                                  std::move(id), order,
+                                                  [&a, fact = std::move(fact)]() -> std::optional<ui::Node> {
+                                                    const Doc* d = activeDoc(a);
+                                                    if (!d || !d->st) return std::nullopt;
+                                                    return fact(*d);
+                                                  },
+                                                  side));
 }
 
 // A note shown only while `when` holds.
@@ -39,8 +39,9 @@ void addDocStatusItems(Services& s) {
   addItem(s, "status.lines", 20, StatusSide::Left, [](const Doc& d) -> std::optional<ui::Node> {
     return statusSegment(i18n::Tf("view.status.lines", d.st->buffer().current().lineCount()), ui::theme().TextMuted);
   });
-  addItem(s, "status.encoding", 30, StatusSide::Left,
-          [](const Doc& d) -> std::optional<ui::Node> { return statusSegment(encodingLabel(d.enc), ui::theme().TextMuted); });
+  addItem(s, "status.encoding", 30, StatusSide::Left, [](const Doc& d) -> std::optional<ui::Node> {
+    return statusSegment(encodingLabel(d.enc), ui::theme().TextMuted);
+  });
   addItem(s, "status.lineEnding", 40, StatusSide::Left, [](const Doc& d) -> std::optional<ui::Node> {
     const bool crlf = d.st->buffer().current().lineEnding() == textbuf::LineEnding::CRLF;
     return statusSegment(crlf ? "CRLF" : "LF", ui::theme().TextMuted);

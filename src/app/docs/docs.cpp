@@ -128,11 +128,9 @@ void installDocs(Services& s) {
   s.events.workspaceWillChange.subscribe(Phase::Reset, [&a](const std::string&) { resetDocs(a); });
   s.events.canCloseWindow.subscribe(Phase::Save, [&a] { return guardClose(a); });
   s.events.canQuit.subscribe(Phase::Save, [&a] { return guardQuit(a); });
-  s.workbench.slots.add(SlotKind::EditorArea, {.id = "editor.document", .order = 30, .titleKey = "", .icon = "",
-                                               .view = [&a] { return documentView(a); }, .badge = {}});
-  s.workbench.slots.add(SlotKind::EditorArea, {.id = "editor.empty", .order = 100, .titleKey = "", .icon = "",
-                                               .view = [&a] { return std::optional(emptyEditorView(a)); },
-                                               .badge = {}});
+  s.workbench.slots.add(SlotKind::EditorArea, viewSlot("editor.document", 30, [&a] { return documentView(a); }));
+  s.workbench.slots.add(SlotKind::EditorArea,
+                        viewSlot("editor.empty", 100, [&a] { return std::optional(emptyEditorView(a)); }));
   installDocCommands(s);
   addDocStatusItems(s);
 }

@@ -5,7 +5,7 @@
 
 #include "app/docs/docs.h"
 #include "app/docs/save.h"
-#include "app/workbench/status_bar.h"
+#include "app/core/services.h"
 #include "i18n/catalog.h"
 #include "platform/paths.h"
 #include "ui/widgets.h"
@@ -68,8 +68,14 @@ std::optional<ui::Node> documentView(App& a) {
                       app->syncTitle();
                     }
                   });
-  return ui::column({.grow = 1, .alignSelf = ui::Align::Stretch},
-                    {std::move(editor), statusBar(a.services.workbench.slots)});
+  // Capabilities add rows above the editor (breadcrumb) and columns to its right (minimap).
+  const Slots& slots = a.services.workbench.slots;
+  std::vector<ui::Node> rows = slotViews(slots, SlotKind::EditorTop);
+  std::vector<ui::Node> cols;
+  cols.push_back(std::move(editor));
+  for (ui::Node& n : slotViews(slots, SlotKind::EditorSide)) cols.push_back(std::move(n));
+  rows.push_back(ui::row({.grow = 1, .alignSelf = ui::Align::Stretch, .align = ui::Align::Stretch}, std::move(cols)));
+  return ui::column({.grow = 1, .alignSelf = ui::Align::Stretch, .align = ui::Align::Stretch}, std::move(rows));
 }
 
 }  // namespace app

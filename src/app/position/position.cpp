@@ -16,14 +16,12 @@ std::string positionLabel(const textbuf::Snapshot& snap, textbuf::ByteOffset car
 void install(Services& s) {
   App& a = s.app;
   s.workbench.slots.add(SlotKind::StatusItem,
-                        {.id = "status.position", .order = 10, .titleKey = "", .icon = "",
-                         .view = [&a]() -> std::optional<ui::Node> {
-                           const Doc* d = activeDoc(a);
-                           if (!d || !d->st) return std::nullopt;
-                           return statusSegment(positionLabel(d->st->buffer().current(), d->st->caret()),
-                                                ui::theme().TextMuted);
-                         },
-                         .badge = {}});
+                        viewSlot("status.position", 10, [&a]() -> std::optional<ui::Node> {
+                          const Doc* d = activeDoc(a);
+                          if (!d || !d->st) return std::nullopt;
+                          return statusSegment(positionLabel(d->st->buffer().current(), d->st->caret()),
+                                               ui::theme().TextMuted);
+                        }));
 }
 
 }  // namespace app::position

@@ -30,17 +30,17 @@ std::shared_ptr<Problems> install(Services& s) {
   // A document's problems refer to its text: they go when it closes or its text is reloaded.
   s.events.docClosed.subscribe(Phase::Reset, [store](Doc& d) { store->forget(d.id); });
   s.events.docReloaded.subscribe(Phase::Reset, [store](Doc& d) { store->forget(d.id); });
-  s.workbench.slots.add(
-      SlotKind::StatusItem,
-      {.id = "status.problems", .order = 100, .titleKey = "", .icon = "",
-       .view = [&a, store]() -> std::optional<ui::Node> {
-         const Doc* d = activeDoc(a);
-         if (!d || !d->st) return std::nullopt;
-         const ProblemCounts c = store->counts(d->id);
-         const ui::Theme& t = ui::theme();
-         return ui::row({}, {statusCount("error", c.errors, t.Danger), statusCount("warning", c.warnings, t.Warning)});
-       },
-       .badge = {}, .side = StatusSide::Right});
+  s.workbench.slots.add(SlotKind::StatusItem, viewSlot(
+                                                  "status.problems", 100,
+                                                  [&a, store]() -> std::optional<ui::Node> {
+                                                    const Doc* d = activeDoc(a);
+                                                    if (!d || !d->st) return std::nullopt;
+                                                    const ProblemCounts c = store->counts(d->id);
+                                                    const ui::Theme& t = ui::theme();
+                                                    return ui::row({}, {statusCount("error", c.errors, t.Danger),
+                                                                        statusCount("warning", c.warnings, t.Warning)});
+                                                  },
+                                                  StatusSide::Right));
   return store;
 }
 

@@ -33,8 +33,7 @@ void install(Services& s) {
                   .run = [&a] { a.ToggleSoftWrap(); }, .enabled = {}});
   s.menus.add("menu.view", menuCommand("view.toggleSoftWrap"));
   s.menus.add("editor.context", menuCommand("view.toggleSoftWrap"));
-  s.workbench.slots.add(SlotKind::StatusItem, {.id = "status.softWrap", .order = 80, .titleKey = "", .icon = "",
-                                               .view = [&a] { return statusItem(a); }, .badge = {}});
+  s.workbench.slots.add(SlotKind::StatusItem, viewSlot("status.softWrap", 80, [&a] { return statusItem(a); }));
 }
 
 }  // namespace app::softwrap

@@ -8,27 +8,35 @@
 namespace app {
 namespace {
 
+MenuRow row(MenuRow::Kind kind, int depth) {
+  MenuRow r;
+  r.kind = kind;
+  r.depth = depth;
+  return r;
+}
+
 void addRows(const std::vector<MenuItem>& items, const Services& s, int depth, std::vector<MenuRow>& out) {
   for (const MenuItem& item : items) {
     if (item.separator()) {
-      if (!out.empty() && out.back().kind != MenuRow::Kind::Separator)
-        out.push_back({.kind = MenuRow::Kind::Separator, .depth = depth});
+      if (!out.empty() && out.back().kind != MenuRow::Kind::Separator) out.push_back(row(MenuRow::Kind::Separator, depth));
       continue;
     }
     if (item.command.empty()) {
-      out.push_back({.kind = MenuRow::Kind::Heading, .label = i18n::T(item.titleKey), .depth = depth});
+      MenuRow heading = row(MenuRow::Kind::Heading, depth);
+      heading.label = i18n::T(item.titleKey);
+      out.push_back(std::move(heading));
       addRows(item.children, s, depth + 1, out);
       continue;
     }
     const Command* c = s.commands.find(item.command);
     if (!c) continue;
     const Chord* chord = s.keymap.chordFor(c->id);
-    out.push_back({.kind = MenuRow::Kind::Command,
-                   .label = i18n::T(c->titleKey),
-                   .shortcut = chord ? chordText(*chord) : std::string(),
-                   .command = c->id,
-                   .disabled = !s.commands.isEnabled(c->id),
-                   .depth = depth});
+    MenuRow r = row(MenuRow::Kind::Command, depth);
+    r.label = i18n::T(c->titleKey);
+    r.shortcut = chord ? chordText(*chord) : std::string();
+    r.command = c->id;
+    r.disabled = !s.commands.isEnabled(c->id);
+    out.push_back(std::move(r));
   }
 }
 

@@ -5,6 +5,15 @@
 
 namespace app {
 
+Slot viewSlot(std::string id, int order, SlotView view, StatusSide side) {
+  Slot s;
+  s.id = std::move(id);
+  s.order = order;
+  s.view = std::move(view);
+  s.side = side;
+  return s;
+}
+
 bool Slots::add(SlotKind kind, Slot slot) {
   if (slot.id.empty()) return false;
   for (Entry& e : entries_) {
@@ -29,6 +38,15 @@ const Slot* Slots::find(SlotKind kind, std::string_view id) const {
   for (const Entry& e : entries_)
     if (e.kind == kind && e.slot.id == id) return &e.slot;
   return nullptr;
+}
+
+std::vector<ui::Node> slotViews(const Slots& slots, SlotKind kind) {
+  std::vector<ui::Node> out;
+  for (const Slot* s : slots.of(kind)) {
+    if (!s->view) continue;
+    if (std::optional<ui::Node> n = s->view()) out.push_back(std::move(*n));
+  }
+  return out;
 }
 
 }  // namespace app

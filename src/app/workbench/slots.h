@@ -13,8 +13,10 @@
 namespace app {
 
 // EditorArea: what the editor area shows, the first slot in order whose view draws something (local
-// history, diff, the document, the empty view). Welcome: items under the welcome view's button.
-enum class SlotKind { PanelPage, SidebarView, StatusItem, Dialog, EditorArea, Welcome };
+// history, diff, the document, the empty view). MainTop: rows above the editor area (the tab strip).
+// EditorTop / EditorSide: rows above the document's editor (the breadcrumb) and columns to its right
+// (the minimap). Welcome: items under the welcome view's button.
+enum class SlotKind { PanelPage, SidebarView, StatusItem, Dialog, EditorArea, MainTop, EditorTop, EditorSide, Welcome };
 
 // Where a status-bar item sits: left after the earlier items, or right of the flexible gap.
 enum class StatusSide { Left, Right };
@@ -27,8 +29,15 @@ struct Slot {
   // Draws the slot; nullopt draws nothing this frame (a status item with nothing to say).
   std::function<std::optional<ui::Node>()> view;
   std::function<int()> badge;  // unset: none; a count beside the title or icon
+  std::function<bool()> shown;  // unset: always; a panel page shown only while it has something
+  std::function<bool()> busy;   // unset: never; a panel page's work runs (a dot on its button)
   StatusSide side = StatusSide::Left;
 };
+
+using SlotView = std::function<std::optional<ui::Node>()>;
+
+// A slot with an id, an order and a view (title, icon, badge and the rest left empty).
+Slot viewSlot(std::string id, int order, SlotView view, StatusSide side = StatusSide::Left);
 
 class Slots {
  public:
@@ -45,5 +54,8 @@ class Slots {
   };
   std::vector<Entry> entries_;
 };
+
+// The views of every slot of a kind that draws something this frame, in order.
+std::vector<ui::Node> slotViews(const Slots& slots, SlotKind kind);
 
 }  // namespace app
