@@ -90,6 +90,7 @@ void installDocCommands(App& a) {
   editorCmd("edit.replace", "menu.edit.replace", EditorCommand::Replace);
   editorCmd("edit.findNext", "menu.edit.findNext", EditorCommand::FindNext);
   editorCmd("edit.findPrevious", "menu.edit.findPrev", EditorCommand::FindPrevious);
+  editorCmd("edit.toggleLineComment", "menu.edit.comment", EditorCommand::ToggleLineComment);
   editorCmd("edit.toggleFold", "menu.edit.foldToggle", EditorCommand::ToggleFold);
   DocHooks* hooks = &s.hooks;
   c.add({.id = "edit.codeActions", .titleKey = "menu.edit.codeAction", .icon = "",

@@ -1,7 +1,9 @@
 // Keyboard, text and mouse input of the editor view. Key presses and text come from the frame's
 // keyboard tap when a host feeds it (in the order typed; code points above U+FFFF survive), else from
 // io.KeysDown[] (SDL scancodes, as ImGui 1.86's SDL backend fills it) and ImGui's character queue
-// (the test host's simulated keys). Every chord is offered to the key filter first.
+// (the test host's simulated keys). Every chord is offered to the key filter first. The editor's own
+// keys are caret movement, selection, text, clipboard and undo; find, comment and fold chords are rows
+// of the app's keymap, which runs them through run().
 #include <imgui.h>
 
 #include <algorithm>
@@ -153,8 +155,6 @@ bool Editor::handleChord(const KeyChord& c) {
         moveTo(sel_.head, Extend::No);
       }
       return true;
-    case SDL_SCANCODE_F3:
-      return run(shift ? EditorCommand::FindPrevious : EditorCommand::FindNext);
     default:
       break;
   }
@@ -172,16 +172,6 @@ bool Editor::handleChord(const KeyChord& c) {
       return run(shift ? EditorCommand::Redo : EditorCommand::Undo);
     case SDL_SCANCODE_Y:
       return run(EditorCommand::Redo);
-    case SDL_SCANCODE_F:
-      return run(EditorCommand::Find);
-    case SDL_SCANCODE_H:
-      return run(EditorCommand::Replace);
-    case SDL_SCANCODE_SLASH:
-      run(EditorCommand::ToggleLineComment);
-      return true;
-    case SDL_SCANCODE_LEFTBRACKET:
-      if (shift) run(EditorCommand::ToggleFold);
-      return shift;
     default:
       return false;
   }

@@ -141,14 +141,15 @@ TEST(EditorFind, QueriesStepAndRegexGroups) {
   EXPECT_FALSE(h.ed.findError().empty());
   EXPECT_TRUE(h.ed.findMatches().empty());
 
-  // F3 and Shift+F3 step through matches and wrap around.
+  // Find next and previous step through matches and wrap around.
   h.ed.setFindQuery({.text = "a(\\d)", .matchCase = true, .wholeWord = false, .regex = true});
   h.ed.setCaret(ByteOffset{0});
-  h.run("F3");
+  EXPECT_TRUE(h.ed.run(EditorCommand::FindNext));
   EXPECT_EQ(h.marked(), "^a1| b22 a3\nA4");
-  h.run("F3 F3");
+  h.ed.run(EditorCommand::FindNext);
+  h.ed.run(EditorCommand::FindNext);
   EXPECT_EQ(h.marked(), "^a1| b22 a3\nA4");
-  h.run("Shift+F3");
+  EXPECT_TRUE(h.ed.run(EditorCommand::FindPrevious));
   EXPECT_EQ(h.marked(), "a1 b22 ^a3|\nA4");
   // Replacement with a group.
   h.ed.setReplaceText("<$1>");
@@ -158,7 +159,8 @@ TEST(EditorFind, QueriesStepAndRegexGroups) {
 
 TEST(EditorFind, BarTypingSearchesAndEscapeCloses) {
   Harness h("|one two one");
-  h.run("Ctrl+F");
+  h.ed.run(EditorCommand::Find);
+  h.host.frame();  // the bar takes the keyboard in the frame it is drawn
   EXPECT_TRUE(h.ed.findBarOpen());
   h.host.frame();
   h.host.type("one");

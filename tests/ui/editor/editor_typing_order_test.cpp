@@ -34,10 +34,22 @@ void typeText(Harness& h, std::string_view text, Speed speed) {
   }
 }
 
+// The find chords are the app's keymap rows: its key filter runs the editor's command in the frame of
+// the key, as here.
+void bindFindChords(Harness& h) {
+  h.ed.setKeyFilter([&h](const ui::editor::KeyChord& k) {
+    if (k.mods != ui::editor::Mod::Ctrl || (k.key != SDL_SCANCODE_F && k.key != SDL_SCANCODE_H))
+      return ui::editor::KeyResult::Pass;
+    h.ed.run(k.key == SDL_SCANCODE_F ? ui::editor::EditorCommand::Find : ui::editor::EditorCommand::Replace);
+    return ui::editor::KeyResult::Handled;
+  });
+}
+
 TEST(EditorTypingOrder, KeysAfterFindChordGoToTheField) {
   for (const char* chord : {"Ctrl+F", "Ctrl+H"}) {
     for (Speed speed : {Speed::OneBatch, Speed::OneKeyPerFrame}) {
       Harness h("func |main() { Greet() }");
+      bindFindChords(h);
       const std::string before = h.ed.buffer().text();
       ASSERT_TRUE(h.host.sendKey(chord));
       if (speed == Speed::OneKeyPerFrame) h.host.flushInput();
