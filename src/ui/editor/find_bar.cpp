@@ -21,14 +21,15 @@ enum class Glyph { Up, Down, Close };
 // Frames the query field may take to become active before keys go on without it.
 constexpr int kFocusWaitFrames = 4;
 
-void recordBar(std::string id, std::string role, std::string text, const std::string& state = {}) {
+// Records the last item; the texts are only copied while the probe records.
+void recordBar(std::string_view id, std::string_view role, std::string_view text, std::string_view state = {}) {
   if (!probe::recording()) return;
   const ImVec2 a = ImGui::GetItemRectMin();
   const ImVec2 b = ImGui::GetItemRectMax();
   probe::Item item;
-  item.id = std::move(id);
-  item.role = std::move(role);
-  item.text = std::move(text);
+  item.id = id;
+  item.role = role;
+  item.text = text;
   item.rect = {a.x, a.y, b.x - a.x, b.y - a.y};
   item.state = state;
   probe::record(std::move(item));
