@@ -258,6 +258,7 @@ class Editor {
   void refreshMatches();
   bool findStep(Direction dir);
   void drawFindBar(float x0, float y0, float width);
+  void searchAsTyped();
   std::optional<std::pair<textbuf::ByteOffset, textbuf::ByteOffset>> bracketPair();
 
   textbuf::Buffer buffer_;

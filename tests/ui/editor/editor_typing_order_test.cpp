@@ -127,6 +127,39 @@ TEST(EditorTypingOrder, AltGrStillTypes) {
   EXPECT_EQ(h.marked(), "@@|");
 }
 
+// An input method composing in the find field: the pre-edit shows in the field while composing, the
+// committed text lands in the field, and the document's text is never touched.
+TEST(EditorTypingOrder, FindFieldShowsThePreeditAndTakesTheCommit) {
+  Harness h("|abc 中文");
+  bindFindChords(h);
+  ASSERT_TRUE(h.host.sendKey("Ctrl+F"));
+  h.host.flushInput();
+  h.host.frame();
+  SDL_Event edit{};
+  edit.type = SDL_TEXTEDITING;
+  std::strcpy(edit.edit.text, "zhong");
+  edit.edit.start = 5;
+  h.host.sendEvent(edit);
+  h.host.flushInput();
+  const auto* field = ui::probe::findId("find");
+  const auto* pre = ui::probe::findRole("preedit", "zhong");
+  ASSERT_NE(field, nullptr);
+  ASSERT_NE(pre, nullptr) << "no pre-edit drawn while composing in the find field";
+  EXPECT_TRUE(field->rect.contains(pre->rect.x, pre->rect.y + 1));
+  EXPECT_EQ(ui::probe::findRole("ime", "zhong"), nullptr);  // not at the document's caret
+
+  SDL_Event commit{};
+  commit.type = SDL_TEXTINPUT;
+  std::strcpy(commit.text.text, "中");
+  h.host.sendEvent(commit);
+  h.host.flushInput();
+  h.host.frame();
+  EXPECT_EQ(findField(), "中");
+  EXPECT_EQ(ui::probe::findRole("preedit", "zhong"), nullptr);
+  EXPECT_EQ(h.ed.buffer().text(), "abc 中文");
+  EXPECT_EQ(h.marked(), "abc ^中|文");
+}
+
 TEST(EditorTypingOrder, FindCountWithoutCurrentMatch) {
   Harness h("|one two one");
   h.ed.setFindQuery({.text = "one", .matchCase = false, .wholeWord = false, .regex = false});
