@@ -247,7 +247,16 @@ bool Editor::paintRow(const PaintFrame& f, const PaintRow& r, const LineIndents&
   }
   RowGeometry geo;
   if (ext_) {
-    geo = {r.line, r.lineStart, r.text, r.begin, r.end, r.lastRow, r.top, r.bottom, f.textLeft, f.textRight,
+    geo = {r.line,
+           r.lineStart,
+           r.text,
+           r.begin,
+           r.end,
+           r.lastRow,
+           r.top,
+           r.bottom,
+           f.textLeft,
+           f.textRight,
            [&r](size_t byteInLine) { return r.cellX(byteInLine); }};
     ext_->paintRowUnder(*this, f.dl, geo);
   }
@@ -263,8 +272,8 @@ bool Editor::paintRow(const PaintFrame& f, const PaintRow& r, const LineIndents&
   paintCaret(f, r);
   if (r.sub == 0) paintGutter(f, r);
   if (probe::recording()) {
-    probe::record("line:" + std::to_string(r.line) + ":" + std::to_string(r.sub), "editor-row",
-                  std::string(r.rowText), {f.textLeft, r.top, f.textRight - f.textLeft, r.bottom - r.top});
+    probe::record("line:" + std::to_string(r.line) + ":" + std::to_string(r.sub), "editor-row", std::string(r.rowText),
+                  {f.textLeft, r.top, f.textRight - f.textLeft, r.bottom - r.top});
   }
   return glyphs.nonAscii;
 }

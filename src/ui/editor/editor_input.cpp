@@ -472,7 +472,8 @@ void Editor::handleScrollbars(float x0, float y0, float width, float height) {
       }
     } else if (canH && ImGui::IsMouseHoveringRect(ImVec2(hx0, barY), ImVec2(hx0 + trackW, y0 + height))) {
       drag_ = Drag::HScroll;
-      dragGrab_ = (io.MousePos.x >= thumbX && io.MousePos.x <= thumbX + thumbW) ? io.MousePos.x - thumbX : thumbW * 0.5f;
+      dragGrab_ =
+          (io.MousePos.x >= thumbX && io.MousePos.x <= thumbX + thumbW) ? io.MousePos.x - thumbX : thumbW * 0.5f;
     }
   }
   if (drag_ == Drag::VScroll || drag_ == Drag::HScroll) {

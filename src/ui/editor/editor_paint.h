@@ -42,8 +42,8 @@ struct Editor::PaintFrame {
 struct Editor::PaintRow {
   int64_t line = 0;
   textbuf::ByteOffset lineStart;
-  std::string_view text;     // the whole line without "\n"
-  size_t sub = 0;            // row inside the line
+  std::string_view text;      // the whole line without "\n"
+  size_t sub = 0;             // row inside the line
   size_t begin = 0, end = 0;  // bytes of the line shown on this row
   bool lastRow = true;
   std::string_view rowText;

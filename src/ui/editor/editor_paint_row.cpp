@@ -70,7 +70,8 @@ void Editor::paintWordOccurrences(const PaintFrame& f, const PaintRow& r) {
   const std::string_view text = r.text;
   for (size_t at = text.find(f.word, r.begin); at != std::string_view::npos && at < r.end;
        at = text.find(f.word, at + 1)) {
-    if (isWholeWord(text, at, at + f.word.size())) paintSpan(f, r, at, at + f.word.size(), colors_.wordOccurrence, PastEol::No);
+    if (isWholeWord(text, at, at + f.word.size()))
+      paintSpan(f, r, at, at + f.word.size(), colors_.wordOccurrence, PastEol::No);
   }
 }
 
@@ -95,9 +96,14 @@ void Editor::paintCurrentMatch(const PaintFrame& f, const PaintRow& r, std::pair
   f.dl->AddRectFilled(a, b, colors_.findMatchCurrent);
   f.dl->AddRect(a, b, colors_.findMatchCurrentBorder, 0.0f, 0, 1.5f);
   if (probe::recording())
-    probe::record({.id = "find-current:" + std::to_string(r.line), .role = "find-match", .text = {},
-                   .rect = {a.x, a.y, b.x - a.x, b.y - a.y}, .fg = colors_.findMatchCurrentBorder,
-                   .bg = colors_.findMatchCurrent, .border = colors_.findMatchCurrentBorder, .state = "current"});
+    probe::record({.id = "find-current:" + std::to_string(r.line),
+                   .role = "find-match",
+                   .text = {},
+                   .rect = {a.x, a.y, b.x - a.x, b.y - a.y},
+                   .fg = colors_.findMatchCurrentBorder,
+                   .bg = colors_.findMatchCurrent,
+                   .border = colors_.findMatchCurrentBorder,
+                   .state = "current"});
 }
 
 // The bracket at the caret and its partner.

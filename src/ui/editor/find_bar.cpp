@@ -155,7 +155,8 @@ void Editor::drawFindBar(float x0, float y0, float width) {
       focusFindInput_ = true;
     };
     const ImVec2 fieldAt = ImGui::GetCursorScreenPos();
-    textField(&findInput_, std::move(field)).draw({fieldAt.x, fieldAt.y, std::max(60.0f, panelW - 12 - buttonsW), frameH});
+    textField(&findInput_, std::move(field))
+        .draw({fieldAt.x, fieldAt.y, std::max(60.0f, panelW - 12 - buttonsW), frameH});
     if (close) findInput_ = findQuery_.text;
     // ImGui makes the field active a frame after the request; until then the keys typed after the
     // command wait, so they reach the field and not the text.

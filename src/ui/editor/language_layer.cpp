@@ -404,8 +404,8 @@ void LanguageLayer::paintRowUnder(Editor&, ImDrawList* dl, const RowGeometry& g)
   for (const LineBackground& bg : backgrounds_) {
     if (g.line >= bg.first.value && g.line <= bg.last.value) {
       dl->AddRectFilled(ImVec2(g.left - 6, g.top), ImVec2(g.right, g.bottom), bg.color);
-      recordNumbered("line-bg", g.line, "line-background", "", ImVec2(g.left, g.top), ImVec2(g.right, g.bottom),
-             0, bg.color);
+      recordNumbered("line-bg", g.line, "line-background", "", ImVec2(g.left, g.top), ImVec2(g.right, g.bottom), 0,
+                     bg.color);
     }
   }
 }
@@ -442,8 +442,8 @@ void LanguageLayer::paintRowOver(Editor& ed, ImDrawList* dl, const RowGeometry& 
       const bool up = static_cast<int>((x - xa) / step) % 2 == 0;
       dl->AddLine(ImVec2(x, up ? y + amp : y - amp), ImVec2(x2, up ? y - amp : y + amp), col, 1.2f);
     }
-    recordNumbered("diagnostic", d->range.start, "diagnostic", d->message, ImVec2(xa, g.top),
-           ImVec2(xb, g.bottom), col);
+    recordNumbered("diagnostic", d->range.start, "diagnostic", d->message, ImVec2(xa, g.top), ImVec2(xb, g.bottom),
+                   col);
   }
   // Inlay hints: muted chips in the cells the editor left for them before their offsets.
   const float charW = ed.charWidth();
@@ -475,8 +475,7 @@ void LanguageLayer::paintGutter(Editor&, ImDrawList* dl, int64_t line, float x0,
     const float r = std::min(height * 0.22f, 4.5f);
     const ImVec2 c(x0 + r + 4, top + height * 0.5f);
     dl->AddCircleFilled(c, r, m.color, 16);
-    recordNumbered("gutter-mark", line, "gutter-mark", "", ImVec2(c.x - r, c.y - r), ImVec2(c.x + r, c.y + r),
-           m.color);
+    recordNumbered("gutter-mark", line, "gutter-mark", "", ImVec2(c.x - r, c.y - r), ImVec2(c.x + r, c.y + r), m.color);
   }
 }
 
