@@ -71,6 +71,9 @@ const CatalogRow kCatalogRows[] = {
     {"menu.view.openExternal", "Open with Default App", "用默认应用打开"},
     {"menu.view.dark", "Dark Theme", "深色主题"},
     {"menu.view.light", "Light Theme", "浅色主题"},
+    {"menu.view.zoomIn", "Zoom In (Ctrl+=)", "放大（Ctrl+=）"},
+    {"menu.view.zoomOut", "Zoom Out (Ctrl+-)", "缩小（Ctrl+-）"},
+    {"menu.view.zoomReset", "Reset Zoom (Ctrl+0)", "重置缩放（Ctrl+0）"},
     {"menu.git", "Git", "Git"},
     {"menu.git.refresh", "Refresh Status", "刷新状态"},
     {"menu.git.diff", "Show Current File Diff (Ctrl+D)", "查看当前文件差异（Ctrl+D）"},
@@ -345,6 +348,8 @@ const CatalogRow kCatalogRows[] = {
     {"doc.deleted", "Deleted on disk", "已从磁盘删除"},
     {"doc.deletedOut", "File deleted from disk: %s", "文件已从磁盘删除：%s"},
     {"doc.reloadedOut", "File changed outside the editor, reloaded: %s", "文件已在编辑器外更改，已重新加载：%s"},
+    {"doc.tooLargeOut", "File grew past 32 MiB outside the editor and was not reloaded (reopen it to view it read-only): %s",
+     "文件在编辑器外增大到超过 32 MiB，未重新加载（重新打开可只读查看）：%s"},
 
     {"new.example", "Generate example code (package + Example function)", "生成示例代码（package + Example 函数）"},
     {"new.emptyHint", "The new file will be empty", "新文件将是空的"},

@@ -11,6 +11,7 @@
 #include "ui/host.h"
 #include "ui/input_queue.h"
 #include "ui/input_tap.h"
+#include "ui/probe.h"
 #include "ui/style.h"
 #include "ui/widgets_internal.h"
 
@@ -48,6 +49,13 @@ void followIme() {
 void setImeComposition(std::string_view preedit) { composition().assign(preedit); }
 const std::string& imeComposition() { return composition(); }
 
+bool textFieldActive(std::string_view id) {
+  ImGui::PushID(id.data(), id.data() + id.size());
+  const ImGuiID input = ImGui::GetID("##input");
+  ImGui::PopID();
+  return ImGui::GetActiveID() == input;
+}
+
 Node textField(std::string* value, TextFieldOptions opts) {
   Node n;
   n.key = opts.id;
@@ -66,7 +74,7 @@ Node textField(std::string* value, TextFieldOptions opts) {
     ImGui::PushID(opts.id.data(), opts.id.data() + opts.id.size());
     ImGuiID id = ImGui::GetID("##input");
     bool active = ImGui::GetActiveID() == id;
-    Color border = active ? t.Focus : t.Border;
+    Color border = opts.invalid ? t.Danger : active ? t.Focus : t.Border;
     dl->AddRectFilled(detail::minOf(r), detail::maxOf(r), packed(t.Surface), 6);
     dl->AddRect(ImVec2(r.x + 0.5f, r.y + 0.5f), ImVec2(r.x + r.w - 0.5f, r.y + r.h - 0.5f), packed(border), 6, 0,
                 active ? 1.5f : 1);
@@ -80,7 +88,7 @@ Node textField(std::string* value, TextFieldOptions opts) {
     ImGui::PushStyleColor(ImGuiCol_TextSelectedBg, packed(t.Selection));
     ImGui::SetCursorScreenPos(detail::minOf(r));
     ImGui::SetNextItemWidth(r.w);
-    if (opts.autofocus && ImGui::IsWindowAppearing()) {
+    if ((opts.autofocus && ImGui::IsWindowAppearing()) || opts.takeFocus) {
       // ImGui activates the field in the next frame; the keys typed meanwhile wait for it.
       ImGui::SetKeyboardFocusHere();
       holdInput();
@@ -119,7 +127,8 @@ Node textField(std::string* value, TextFieldOptions opts) {
         dl->AddRectFilled(ImVec2(cx, top - 1), ImVec2(cx + sz.x + 2, top + size + 2), packed(t.Surface));
         dl->AddText(font, size, ImVec2(cx + 1, top), packed(t.Text), pre.data(), pre.data() + pre.size());
         dl->AddLine(ImVec2(cx + 1, top + size + 1), ImVec2(cx + 1 + sz.x, top + size + 1), packed(t.Accent), 1.5f);
-        detail::record(opts.id + ":preedit", "preedit", pre, Rect{cx, top, sz.x + 2, size}, t.Text);
+        if (probe::recording())
+          detail::record(opts.id + ":preedit", "preedit", pre, Rect{cx, top, sz.x + 2, size}, t.Text);
       }
     } else if (active) {
       composition().clear();

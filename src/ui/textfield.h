@@ -19,6 +19,8 @@ struct TextFieldOptions {
   bool password = false;
   bool readOnly = false;
   bool autofocus = false;  // takes the keyboard when first drawn
+  bool takeFocus = false;  // asks for the keyboard in this frame (ImGui gives it a frame later)
+  bool invalid = false;    // the border shows the danger colour (a bad pattern)
   float height = 28;
   float minWidth = 120;
   FontKind font = FontKind::Ui;
@@ -29,6 +31,9 @@ struct TextFieldOptions {
 // Edits *value. While the field has focus ImGui keeps its own copy of the text, so the caller must
 // not rewrite *value from outside until it loses focus.
 Node textField(std::string* value, TextFieldOptions opts);
+
+// Whether the field with this id, drawn in the current ImGui window, has the keyboard.
+bool textFieldActive(std::string_view id);
 
 // The input method's pre-edit text (empty when composition ends or the text was committed); set
 // from the keyboard tap by the active field, or by tests.

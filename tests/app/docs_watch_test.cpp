@@ -2,13 +2,15 @@
 // asks (in the interface language), a deleted file keeps its tab and its watch and counts as unsaved
 // for every guard until saved or back, a recreated one reloads, a reload keeps the caret's line and
 // column, the editor's own saves and identical rewrites change nothing, an unchanged stamp hides a
-// change, and switching workspace ends every watch.
+// change, a file grown past the read cap is reported once and not reloaded, and switching workspace
+// ends every watch.
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 
 #include "app/docs/disk_change.h"
+#include "app/docs/doc_read.h"
 #include "app/docs/guard.h"
 #include "app/docs/save.h"
 #include "docs_harness.h"
@@ -226,6 +228,39 @@ TEST(DiskChange, AChangeThatKeepsSizeAndTimeIsNotNoticed) {
   writeAll(p, "xyz\n");
   app::onDiskChange(*h.a, d);
   EXPECT_EQ(d.buf()->text(), "xyz\n");
+}
+
+// A clean document whose file grows past what is read: the buffer stays, and the user is told in the
+// interface language (and the log says so) once, not at every further change; back under the cap,
+// the file reloads again. The file is sparse, so nothing large is written.
+TEST(DiskChange, AFileGrownPastTheCapIsReportedOnceAndNotReloaded) {
+  for (const char* lang : {"zh-CN", "en"}) {
+    SCOPED_TRACE(lang);
+    Harness h(lang);
+    const std::string p = h.file("big.txt", "abc\n");
+    app::Doc& d = h.open(p);
+    app::stopWatch(d);  // driven by hand below
+    d.watch.emplace();
+    app::stamp(d);
+    std::filesystem::resize_file(p, app::kMaxDocBytes + 1);
+    testing::internal::CaptureStderr();
+    app::onDiskChange(*h.a, d);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(d.buf()->text(), "abc\n");
+    EXPECT_FALSE(d.modified());
+    EXPECT_EQ(h.out, (std::vector<std::string>{i18n::Tf("doc.tooLargeOut", "big.txt")}));
+    EXPECT_NE(log.find(p), std::string::npos) << log;
+
+    std::filesystem::resize_file(p, app::kMaxDocBytes + 4096);
+    app::onDiskChange(*h.a, d);
+    EXPECT_EQ(h.out.size(), 1u);
+    EXPECT_EQ(d.buf()->text(), "abc\n");
+
+    writeAll(p, "small\n");
+    app::onDiskChange(*h.a, d);
+    EXPECT_EQ(d.buf()->text(), "small\n");
+    EXPECT_EQ(h.out.size(), 2u);
+  }
 }
 
 TEST(DiskChange, SwitchingWorkspaceEndsEveryWatch) {

@@ -140,6 +140,8 @@ TEST(KeymapKeys, EveryDefaultBindingRunsItsCommandInTheFrameOfItsKey) {
       EXPECT_EQ(h.a->editorZoom, 0);
     } else if (id == "edit.find" || id == "edit.replace") {
       EXPECT_TRUE(d.st->findBarOpen());
+    } else if (id == "edit.toggleLineComment") {
+      EXPECT_EQ(d.st->buffer().text(), "// xpackage k\n\nfunc f() {\n\treturn\n}\n");
     } else if (id == "palette.symbols") {
       EXPECT_EQ(palette, 1);
     } else if (id == "edit.codeActions") {
@@ -150,9 +152,24 @@ TEST(KeymapKeys, EveryDefaultBindingRunsItsCommandInTheFrameOfItsKey) {
       EXPECT_TRUE(h.a->applied.SoftWrap);
       EXPECT_EQ(d.st->options().softWrap, ui::editor::SoftWrap::On);
     }
-    if (id != "file.save" && id != "file.saveAll") {
+    if (id != "file.save" && id != "file.saveAll" && id != "edit.toggleLineComment") {
       // No chord typed anything into the file.
       EXPECT_EQ(d.st->buffer().text(), "xpackage k\n\nfunc f() {\n\treturn\n}\n");
+    }
+  }
+}
+
+// Menus and the palette show a command by its title key: every registered command's title is in the
+// catalog in both interface languages.
+TEST(Commands, EveryTitleKeyIsInBothLanguages) {
+  docs_test::Harness h;
+  const auto& all = h.a->services.commands.all();
+  ASSERT_FALSE(all.empty());
+  for (const app::Command& c : all) {
+    EXPECT_FALSE(c.titleKey.empty()) << c.id;
+    for (const char* lang : {"en", "zh-CN"}) {
+      const std::string* text = i18n::findText(lang, c.titleKey);
+      EXPECT_TRUE(text && !text->empty()) << c.id << ": " << c.titleKey << " in " << lang;
     }
   }
 }

@@ -160,11 +160,13 @@ const std::vector<std::string> kKeys = {
 };
 
 // Keys the interface needs beyond the listed ones: the command line's problems, the folder picker,
-// the empty view before the project tree exists and the start without a display.
+// the empty view before the project tree exists, the start without a display, the titles of the
+// editor zoom commands and the notice of an open file grown past the read cap.
 const std::vector<std::string> kAddedKeys = {
     "open.argsTitle", "open.argMissing", "open.argUnreadable", "open.argNotFile", "open.argExtraFolder",
     "open.argUnknownOption", "view.noFileHintNoTree", "picker.folderTitle", "picker.open", "picker.up",
-    "picker.home", "start.noDisplay", "start.failed", "view.status.softWrap",
+    "picker.home", "start.noDisplay", "start.failed", "menu.view.zoomIn", "menu.view.zoomOut",
+    "menu.view.zoomReset", "doc.tooLargeOut", "view.status.softWrap",
 };
 
 // Every key the catalog must hold.

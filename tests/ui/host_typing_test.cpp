@@ -62,6 +62,12 @@ TEST_F(HostTyping, OneBatchFollowsTheFocusItsChordsMove) {
   const std::string text = "func main() { Greet() }\n";
   editor::Editor ed(text);
   ed.focus();
+  // Ctrl+F is the app's keymap row; its key filter runs the editor's find command in the key's frame.
+  ed.setKeyFilter([&ed](const editor::KeyChord& k) {
+    if (k.key != SDL_SCANCODE_F || k.mods != editor::Mod::Ctrl) return editor::KeyResult::Pass;
+    ed.run(editor::EditorCommand::Find);
+    return editor::KeyResult::Handled;
+  });
   HostOptions options;
   options.fonts.commonChinese = CommonChinese::Skip;
   int code = run(options, [&] {

@@ -23,12 +23,14 @@ constexpr Row kDefaultBindings[] = {
     {"Ctrl+-", KeyContext::Anywhere, "view.zoomOut"},
     {"Ctrl+0", KeyContext::Anywhere, "view.zoomReset"},
     {"Alt+Z", KeyContext::Anywhere, "view.toggleSoftWrap"},
-    // Find and fold in the active editor.
+    // Find, comment and fold in the active editor.
     {"Ctrl+F", KeyContext::Editor, "edit.find"},
     {"Ctrl+H", KeyContext::Editor, "edit.replace"},
     {"F3", KeyContext::Editor, "edit.findNext"},
     {"Shift+F3", KeyContext::Editor, "edit.findPrevious"},
+    {"Ctrl+/", KeyContext::Editor, "edit.toggleLineComment"},
     {"Ctrl+.", KeyContext::Editor, "edit.toggleFold"},
+    {"Ctrl+Shift+[", KeyContext::Editor, "edit.toggleFold"},
     {"Alt+Enter", KeyContext::Editor, "edit.codeActions"},
     {"Ctrl+T", KeyContext::Anywhere, "palette.symbols"},
     {"Ctrl+Shift+`", KeyContext::Anywhere, "terminal.new"},

@@ -60,6 +60,22 @@ bool unchanged(const Doc& d, const platform::FileStat& st) {
   return d.watch && d.watch->stamped && d.watch->at == st.mtimeNs && d.watch->size == st.size;
 }
 
+namespace {
+
+// A clean document's file grew past what is read: it is not reloaded (a part could be neither
+// compared nor shown whole), and the user is told. The file is then stamped, so later growth is not
+// reported again; a stamp already past the cap means the user was told before. Once the file is
+// back under the cap it reloads as usual.
+void reportGrownPastCap(App& a, Doc& d, int64_t size) {
+  const bool told = d.watch && d.watch->stamped && d.watch->size > static_cast<int64_t>(kMaxDocBytes);
+  stamp(d);
+  if (told) return;
+  util::logf("%s 在编辑器外增大到 %d 字节，超过 32 MiB，未重新加载", d.path, size);
+  appendOut(a, i18n::Tf("doc.tooLargeOut", platform::baseName(d.path)));
+}
+
+}  // namespace
+
 void onDiskChange(App& a, Doc& d) {
   // The editor's own write is under way: what the file looks like is known when it lands, and the
   // change is looked at again then.
@@ -90,10 +106,26 @@ void onDiskChange(App& a, Doc& d) {
   if (unchanged(d, *st)) return;
   // Only the first 32 MiB are in the buffer: a re-read could not be compared or shown whole.
   if (d.truncated || !d.buf()) return;
+  if (st->size > static_cast<int64_t>(kMaxDocBytes)) {
+    reportGrownPastCap(a, d, st->size);
+    return;
+  }
   auto file = readDocFile(d.path);
-  if (!file || !editable(file->kind) || file->truncated) return;
+  if (!file) {
+    util::logf("重新读取 %s 失败: %v", d.path, file.error());
+    return;
+  }
+  // Grown between the query and the read.
+  if (file->truncated) {
+    reportGrownPastCap(a, d, file->size);
+    return;
+  }
+  if (!editable(file->kind)) return;
   auto text = decodeDocFile(std::move(*file));
-  if (!text) return;
+  if (!text) {
+    util::logf("重新读取 %s 失败: %v", d.path, text.error());
+    return;
+  }
   if (text->text == d.buf()->fileText()) {
     stamp(d);
     return;

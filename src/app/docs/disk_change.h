@@ -26,8 +26,9 @@ bool unchanged(const Doc& d, const platform::FileStat& st);
 
 // A debounced change of the document's file (posted by the watch): deleted (the document then counts
 // as unsaved until it is saved or the file comes back), unchanged, equal, reloaded or the conflict
-// question. Documents read only in part are never reloaded. While the editor's own write of the file
-// is in flight the change waits for it to land.
+// question. Documents read only in part are never reloaded. A file grown past the 32 MiB read cap is
+// not reloaded either: the user is told once (doc.tooLargeOut, and a log line). While the editor's own
+// write of the file is in flight the change waits for it to land.
 void onDiskChange(App& a, Doc& d);
 // Replaces the buffer with `text` (then not modified); the caret and selection keep their lines and
 // columns (clamped) and the view its scroll position.

@@ -80,6 +80,7 @@ void installDocCommands(Services& s) {
   editorCmd("edit.replace", "menu.edit.replace", EditorCommand::Replace);
   editorCmd("edit.findNext", "menu.edit.findNext", EditorCommand::FindNext);
   editorCmd("edit.findPrevious", "menu.edit.findPrev", EditorCommand::FindPrevious);
+  editorCmd("edit.toggleLineComment", "menu.edit.comment", EditorCommand::ToggleLineComment);
   editorCmd("edit.toggleFold", "menu.edit.foldToggle", EditorCommand::ToggleFold);
   editorCmd("edit.foldAll", "menu.edit.foldAll", EditorCommand::FoldAll);
   editorCmd("edit.unfoldAll", "menu.edit.unfoldAll", EditorCommand::UnfoldAll);

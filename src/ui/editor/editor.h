@@ -7,8 +7,8 @@
 //
 // Sections of the implementation: editor.cpp (state, options, layout upkeep), editor_nav.cpp (caret
 // movement and hit tests), editor_edit.cpp (edits, clipboard, undo, comments), editor_input.cpp (keys,
-// text, mouse), editor_draw.cpp (painting), editor_fold.cpp (folds), editor_find.cpp (search state),
-// find_bar.cpp (the bar).
+// text, mouse, gutter clicks), editor_draw.cpp (the frame and its painting steps), editor_paint_row.cpp
+// (painting one row), editor_fold.cpp (folds), editor_find.cpp (search state), find_bar.cpp (the bar).
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -194,6 +194,7 @@ class Editor {
   std::pair<int64_t, int64_t> selectedLines() const;
 
   // editor_input.cpp
+  void handleInput(float x0, float y0, float width, float height);
   void handleKeys();
   bool handleChord(const KeyChord& chord);
   void handleTextInput();
@@ -201,14 +202,47 @@ class Editor {
   enum class ChordWent { Editor, Away };
   ChordWent dispatchChord(const KeyChord& chord);
   void handleMouse(float textLeft, float textTop);
+  void handleWheel();
+  void handleGutterClick(float x0, float y0);
+  void handleFoldBadgeClick();
+  void handleScrollbars(float x0, float y0, float width, float height);
 
-  // editor_draw.cpp
+  // editor_draw.cpp: the frame and its painting steps; editor_paint_row.cpp: one row's steps.
+  // PaintFrame and PaintRow are in editor_paint.h.
+  struct PaintFrame;
+  struct PaintRow;
+  enum class PastEol { No, Yes };
+  struct GlyphRun {
+    int endCell = 0;        // the cell after the row's last one, inline gaps included
+    bool nonAscii = false;  // characters beyond ASCII were drawn
+  };
+  void followOutsideEdits();
+  void keepCaretBlinking(double now);
   void paint(ImDrawList* dl, float x0, float y0, float width, float height);
-  void paintScrollbars(ImDrawList* dl, float x0, float y0, float width, float height);
+  void paintBackgrounds(ImDrawList* dl, float x0, float y0, float width, float height);
+  PaintFrame paintFrame(ImDrawList* dl, float x0, float y0, float width);
+  void refreshMatchesWhenDue();
+  void updateActiveGuide(textbuf::LineIndex caretLine);
+  void paintWrapGuide(const PaintFrame& f);
+  void paintRows(const PaintFrame& f);
+  bool paintRow(const PaintFrame& f, const PaintRow& r, const LineIndents& guideIndents);
+  void paintSpan(const PaintFrame& f, const PaintRow& r, size_t b, size_t e, uint32_t color, PastEol pastEol);
+  std::optional<std::pair<size_t, size_t>> paintFindMatches(const PaintFrame& f, const PaintRow& r);
+  void paintWordOccurrences(const PaintFrame& f, const PaintRow& r);
+  void paintSelection(const PaintFrame& f, const PaintRow& r);
+  void paintCurrentMatch(const PaintFrame& f, const PaintRow& r, std::pair<size_t, size_t> span);
+  void paintBrackets(const PaintFrame& f, const PaintRow& r);
   void paintIndentGuides(ImDrawList* dl, const LineIndents& indents, int64_t line, std::string_view text,
                          float textLeft, float top, float bottom);
   void paintBlankMark(ImDrawList* dl, char32_t blank, float x, int cells, float top);
-  void handleScrollbars(float x0, float y0, float width, float height);
+  void paintChar(const PaintFrame& f, char32_t cp, float x, int cells, float y, uint32_t color);
+  GlyphRun paintGlyphs(const PaintFrame& f, const PaintRow& r);
+  void paintFoldBadge(const PaintFrame& f, const PaintRow& r, int endCell);
+  void paintCaret(const PaintFrame& f, const PaintRow& r);
+  float paintPreedit(const PaintFrame& f, const PaintRow& r, float cx);
+  void paintGutter(const PaintFrame& f, const PaintRow& r);
+  void paintFoldMarker(const PaintFrame& f, const PaintRow& r);
+  void paintScrollbars(ImDrawList* dl, float x0, float y0, float width, float height);
 
   // editor_fold.cpp
   bool toggleFold();
@@ -224,6 +258,7 @@ class Editor {
   void refreshMatches();
   bool findStep(Direction dir);
   void drawFindBar(float x0, float y0, float width);
+  void searchAsTyped();
   std::optional<std::pair<textbuf::ByteOffset, textbuf::ByteOffset>> bracketPair();
 
   textbuf::Buffer buffer_;
@@ -258,6 +293,12 @@ class Editor {
   GuideKey guideKey_;
   ActiveGuide activeGuide_;
   int maxCellsSeen_ = 0;  // widest row drawn so far, for the horizontal scroll range
+  // The folded badges the last frame painted, where a click opens their fold.
+  struct FoldBadge {
+    int64_t line = 0;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  };
+  std::vector<FoldBadge> foldBadges_;
   bool scrollToCaret_ = false;
   bool wantFocus_ = false;
   bool focused_ = false;

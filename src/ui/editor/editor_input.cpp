@@ -1,13 +1,18 @@
 // Keyboard, text and mouse input of the editor view. Key presses and text come from the frame's
 // keyboard tap when a host feeds it (in the order typed; code points above U+FFFF survive), else from
 // io.KeysDown[] (SDL scancodes, as ImGui 1.86's SDL backend fills it) and ImGui's character queue
-// (the test host's simulated keys). Every chord is offered to the key filter first.
+// (the test host's simulated keys). Every chord is offered to the key filter first. The editor's own
+// keys are caret movement, selection, text, clipboard and undo; find, comment and fold chords are rows
+// of the app's keymap, which runs them through run(). Mouse input covers the text, the gutter (fold
+// markers, line numbers), the folded badges and the scroll bars.
 #include <imgui.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "ui/editor/editor.h"
+#include "ui/editor/editor_paint.h"
+#include "ui/editor/snapshot_lines.h"
 #include "ui/editor/text_input.h"
 #include "ui/editor/words.h"
 #include "ui/input_queue.h"
@@ -32,6 +37,119 @@ Mod heldMods(const ImGuiIO& io) {
 }
 
 }  // namespace
+
+// The frame's input, before painting: keys and text, the pointer on the text, the scroll bars, the
+// wheel, the gutter and the folded badges. Keys and text go to the editor only while its own window
+// has the focus (not the bar). ImGui's keyboard navigation answers Escape in a child window by
+// focusing the parent; the editor keeps the focus and handles Escape itself.
+void Editor::handleInput(float x0, float y0, float width, float height) {
+  const bool wasFocused = focused_;
+  focused_ = ImGui::IsWindowFocused();
+  if (!focused_ && wasFocused && ImGui::IsKeyPressed(SDL_SCANCODE_ESCAPE, false) && !ImGui::IsAnyItemActive()) {
+    ImGui::SetWindowFocus();
+    focused_ = true;
+  }
+  if (findBar_ == FindBar::Closed) findFieldPending_ = false;
+  const bool tapped = text_input::tapped();
+  // While the find field is about to take the keyboard, the keys are its own (they wait for it).
+  if (focused_ && !findFieldPending_) {
+    if (tapped) {
+      handleTappedInput();
+    } else {
+      handleKeys();
+      handleTextInput();
+    }
+  } else if (tapped && !ImGui::IsWindowFocused(ImGuiFocusedFlags_ChildWindows)) {
+    text_input::clearComposition();
+  }
+  ImGui::SetCursorScreenPos(ImVec2(x0 + gutterW_, y0));
+  ImGui::InvisibleButton("##text", ImVec2(std::max(1.0f, viewW_ + kTextPad), std::max(1.0f, viewH_)));
+  handleMouse(x0 + gutterW_ + kTextPad, y0);
+  handleScrollbars(x0, y0, width, height);
+  handleWheel();
+  if (scrollToCaret_) {
+    ensureCaretVisible();
+    scrollToCaret_ = false;
+  }
+  clampScroll();
+  // Last, so that they meet the rows as this frame paints them.
+  handleGutterClick(x0, y0);
+  handleFoldBadgeClick();
+}
+
+void Editor::handleWheel() {
+  const ImGuiIO& io = ImGui::GetIO();
+  if (!ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) ||
+      (ext_ && ext_->overlayAt(io.MousePos.x, io.MousePos.y)))
+    return;
+  if (io.KeyShift && io.MouseWheelH == 0 && io.MouseWheel != 0) {
+    setScrollX(scrollX_ - io.MouseWheel * charW_ * 6);
+  } else {
+    if (io.MouseWheel != 0) setScrollY(scrollY_ - io.MouseWheel * lineH_ * 3);
+    if (io.MouseWheelH != 0) setScrollX(scrollX_ - io.MouseWheelH * charW_ * 6);
+  }
+}
+
+// A click in the gutter beside the first row of a line: on the fold marker it folds or unfolds the
+// block, elsewhere the extension may take it (breakpoints), else it selects the line.
+void Editor::handleGutterClick(float x0, float y0) {
+  const ImGuiIO& io = ImGui::GetIO();
+  const float bottom = y0 + viewH_;
+  if (!ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) ||
+      !ImGui::IsMouseClicked(ImGuiMouseButton_Left) || io.MousePos.x < x0 || io.MousePos.x >= x0 + gutterW_ ||
+      io.MousePos.y < y0 || io.MousePos.y >= bottom)
+    return;
+  const auto row = static_cast<int64_t>(std::floor((io.MousePos.y - y0 + scrollY_) / lineH_));
+  if (row < 0 || row >= rows_.totalRows()) return;
+  const RowPos pos = rows_.lineOfRow(row);
+  if (pos.sub != 0) return;
+  const int64_t line = pos.line;
+  const int tab = options_.tabWidth;
+  const auto folded = foldAtHeader(line);
+  bool foldable = folded.has_value();
+  if (!foldable) {
+    SnapshotLines lines(seen_);
+    foldable = looksFoldable(lines, line, tab);
+  }
+  if (io.MousePos.x >= x0 + gutterW_ - charW_ * 2.5f && foldable) {
+    if (folded) {
+      folds_.erase(folds_.begin() + static_cast<std::ptrdiff_t>(*folded));
+      rebuildRows();
+      return;
+    }
+    SnapshotLines lines(seen_);
+    if (auto f = findFoldAt(lines, line, tab)) {
+      addFold(f->header, f->last);
+      rebuildRows();
+      const ByteOffset at = skipHidden(sel_.head, Direction::Backward);
+      if (at != sel_.head) sel_ = {at, at};
+    }
+    return;
+  }
+  if (ext_ && ext_->gutterClicked(*this, line) == KeyResult::Handled) return;
+  // A click on the number selects the line.
+  const ByteOffset ls = seen_.lineStart(LineIndex{line});
+  const ByteOffset next =
+      line + 1 < seen_.lineCount() ? seen_.lineStart(LineIndex{line + 1}) : seen_.lineEnd(LineIndex{line});
+  sel_ = {ls, next};
+  ImGui::SetWindowFocus();
+}
+
+// A click on a folded badge (where the last frame painted it) opens the fold.
+void Editor::handleFoldBadgeClick() {
+  if (foldBadges_.empty() || !ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) ||
+      !ImGui::IsMouseClicked(ImGuiMouseButton_Left))
+    return;
+  for (const FoldBadge& b : foldBadges_) {
+    if (!ImGui::IsMouseHoveringRect(ImVec2(b.x0, b.y0), ImVec2(b.x1, b.y1))) continue;
+    if (auto folded = foldAtHeader(b.line)) {
+      folds_.erase(folds_.begin() + static_cast<std::ptrdiff_t>(*folded));
+      rebuildRows();
+    }
+    foldBadges_.clear();
+    return;
+  }
+}
 
 void Editor::handleKeys() {
   const ImGuiIO& io = ImGui::GetIO();
@@ -153,8 +271,6 @@ bool Editor::handleChord(const KeyChord& c) {
         moveTo(sel_.head, Extend::No);
       }
       return true;
-    case SDL_SCANCODE_F3:
-      return run(shift ? EditorCommand::FindPrevious : EditorCommand::FindNext);
     default:
       break;
   }
@@ -172,16 +288,6 @@ bool Editor::handleChord(const KeyChord& c) {
       return run(shift ? EditorCommand::Redo : EditorCommand::Undo);
     case SDL_SCANCODE_Y:
       return run(EditorCommand::Redo);
-    case SDL_SCANCODE_F:
-      return run(EditorCommand::Find);
-    case SDL_SCANCODE_H:
-      return run(EditorCommand::Replace);
-    case SDL_SCANCODE_SLASH:
-      run(EditorCommand::ToggleLineComment);
-      return true;
-    case SDL_SCANCODE_LEFTBRACKET:
-      if (shift) run(EditorCommand::ToggleFold);
-      return shift;
     default:
       return false;
   }
@@ -332,6 +438,53 @@ void Editor::handleMouse(float textLeft, float textTop) {
     }
   }
   preferredCell_ = -1;
+}
+
+// Presses on a scroll bar's track or thumb, and the drag that follows.
+void Editor::handleScrollbars(float x0, float y0, float width, float height) {
+  const ImGuiIO& io = ImGui::GetIO();
+  const float contentH = contentHeight();
+  const float barX = x0 + width - kScrollbarW;
+  const float trackH = viewH_;
+  const bool canV = contentH > viewH_ + 0.5f;
+  const float thumbH = canV ? std::max(24.0f, trackH * viewH_ / contentH) : trackH;
+  const float range = std::max(1.0f, contentH - viewH_);
+  const float thumbY = y0 + (trackH - thumbH) * std::clamp(scrollY_ / range, 0.0f, 1.0f);
+  const float contentW = static_cast<float>(maxCellsSeen_ + 2) * charW_;
+  const bool canH = options_.softWrap == SoftWrap::Off && contentW > viewW_ + 0.5f;
+  const float hx0 = x0 + gutterW_;
+  const float trackW = width - gutterW_ - kScrollbarW;
+  const float thumbW = canH ? std::max(24.0f, trackW * viewW_ / contentW) : trackW;
+  const float rangeX = std::max(1.0f, contentW - viewW_);
+  const float thumbX = hx0 + (trackW - thumbW) * std::clamp(scrollX_ / rangeX, 0.0f, 1.0f);
+  const float barY = y0 + height - kScrollbarW;
+
+  if (ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) &&
+      ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+    if (canV && ImGui::IsMouseHoveringRect(ImVec2(barX, y0), ImVec2(x0 + width, y0 + trackH))) {
+      drag_ = Drag::VScroll;
+      if (io.MousePos.y < thumbY || io.MousePos.y > thumbY + thumbH) {
+        // A press on the track centres the thumb there.
+        setScrollY((io.MousePos.y - y0 - thumbH * 0.5f) / (trackH - thumbH) * range);
+        dragGrab_ = thumbH * 0.5f;
+      } else {
+        dragGrab_ = io.MousePos.y - thumbY;
+      }
+    } else if (canH && ImGui::IsMouseHoveringRect(ImVec2(hx0, barY), ImVec2(hx0 + trackW, y0 + height))) {
+      drag_ = Drag::HScroll;
+      dragGrab_ =
+          (io.MousePos.x >= thumbX && io.MousePos.x <= thumbX + thumbW) ? io.MousePos.x - thumbX : thumbW * 0.5f;
+    }
+  }
+  if (drag_ == Drag::VScroll || drag_ == Drag::HScroll) {
+    if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
+      drag_ = Drag::None;
+    } else if (drag_ == Drag::VScroll && trackH > thumbH) {
+      setScrollY((io.MousePos.y - dragGrab_ - y0) / (trackH - thumbH) * range);
+    } else if (drag_ == Drag::HScroll && trackW > thumbW) {
+      setScrollX((io.MousePos.x - dragGrab_ - hx0) / (trackW - thumbW) * rangeX);
+    }
+  }
 }
 
 }  // namespace ui::editor

@@ -1,8 +1,8 @@
 // The find and replace bar of the editor view: a panel at the top right of the text with the query
 // field, the match-case, whole-word and regular-expression switches, the match count, previous, next
-// and close buttons, and in replace mode the replacement field with Replace and Replace All.
+// and close buttons, and in replace mode the replacement field with Replace and Replace All. Both
+// fields are the toolkit's text field (IME pre-edit drawn in place). UI thread; drawn by Editor::draw.
 #include <imgui.h>
-#include <imgui_stdlib.h>
 
 #include <algorithm>
 
@@ -10,6 +10,7 @@
 #include "ui/fonts.h"
 #include "ui/input_queue.h"
 #include "ui/probe.h"
+#include "ui/textfield.h"
 #include "util/format.h"
 
 namespace ui::editor {
@@ -21,14 +22,15 @@ enum class Glyph { Up, Down, Close };
 // Frames the query field may take to become active before keys go on without it.
 constexpr int kFocusWaitFrames = 4;
 
-void recordBar(std::string id, std::string role, std::string text, const std::string& state = {}) {
+// Records the last item; the texts are only copied while the probe records.
+void recordBar(std::string_view id, std::string_view role, std::string_view text, std::string_view state = {}) {
   if (!probe::recording()) return;
   const ImVec2 a = ImGui::GetItemRectMin();
   const ImVec2 b = ImGui::GetItemRectMax();
   probe::Item item;
-  item.id = std::move(id);
-  item.role = std::move(role);
-  item.text = std::move(text);
+  item.id = id;
+  item.role = role;
+  item.text = text;
   item.rect = {a.x, a.y, b.x - a.x, b.y - a.y};
   item.state = state;
   probe::record(std::move(item));
@@ -82,6 +84,17 @@ bool toggleButton(const char* label, bool on, uint32_t onColor, const std::strin
 
 }  // namespace
 
+// Searching as one types: the first match from the selection's start.
+void Editor::searchAsTyped() {
+  FindQuery q = findQuery_;
+  q.text = findInput_;
+  setFindQuery(q);
+  const auto start = sel_.start();
+  sel_ = {start, start};
+  refreshMatches();
+  if (!matches_.empty()) findStep(Direction::Forward);
+}
+
 void Editor::drawFindBar(float x0, float y0, float width) {
   ImFont* uiFont = fonts::defaultFont();
   if (uiFont) ImGui::PushFont(uiFont);
@@ -118,46 +131,42 @@ void Editor::drawFindBar(float x0, float y0, float width) {
     const float statusW = std::max({80.0f, ImGui::CalcTextSize(util::format(texts_.matchOf, most, most).c_str()).x + 8,
                                     ImGui::CalcTextSize(texts_.noResults.c_str()).x + 8});
     const float buttonsW = gap + togglesW + statusW + 3 * (frameH + gap);
-    // Query row.
-    ImGui::SetNextItemWidth(std::max(60.0f, panelW - 12 - buttonsW));
+    // Query row: the toolkit's text field, so an input method's pre-edit shows while composing.
     const bool askFocus = focusFindInput_;
     if (askFocus) {
-      ImGui::SetKeyboardFocusHere();
       focusFindInput_ = false;
       findFieldPending_ = true;
       findFieldWait_ = 0;
     }
-    const bool hadError = !findError_.empty();
-    if (hadError) ImGui::PushStyleColor(ImGuiCol_Border, colors_.error);
-    if (ImGui::InputTextWithHint("##find", texts_.findPlaceholder.c_str(), &findInput_,
-                                 ImGuiInputTextFlags_EnterReturnsTrue)) {
+    TextFieldOptions field;
+    field.id = "find";
+    field.hint = texts_.findPlaceholder;
+    field.takeFocus = askFocus;
+    field.invalid = !findError_.empty();
+    field.height = frameH;
+    field.minWidth = 60;
+    // Escape makes ImGui put back the text the field had when it took the focus; the bar closes with
+    // the query (and the match it selected) as they were.
+    field.onChange = [this, &close](const std::string&) {
+      if (!close) searchAsTyped();
+    };
+    field.onSubmit = [this, &io] {
       findStep(io.KeyShift ? Direction::Backward : Direction::Forward);
       focusFindInput_ = true;
-    } else if (close && ImGui::IsItemDeactivated()) {
-      // Escape made ImGui put back the text the field had when it took the focus; the bar closes
-      // with the query (and the match it selected) as they were.
-      findInput_ = findQuery_.text;
-    } else if (ImGui::IsItemEdited()) {
-      FindQuery q = findQuery_;
-      q.text = findInput_;
-      setFindQuery(q);
-      // Searching as one types: the first match from the selection's start.
-      const auto start = sel_.start();
-      sel_ = {start, start};
-      refreshMatches();
-      if (!matches_.empty()) findStep(Direction::Forward);
-    }
-    if (hadError) ImGui::PopStyleColor();
+    };
+    const ImVec2 fieldAt = ImGui::GetCursorScreenPos();
+    textField(&findInput_, std::move(field))
+        .draw({fieldAt.x, fieldAt.y, std::max(60.0f, panelW - 12 - buttonsW), frameH});
+    if (close) findInput_ = findQuery_.text;
     // ImGui makes the field active a frame after the request; until then the keys typed after the
     // command wait, so they reach the field and not the text.
     if (findFieldPending_) {
-      if ((!askFocus && ImGui::IsItemActive()) || ++findFieldWait_ > kFocusWaitFrames) {
+      if ((!askFocus && textFieldActive("find")) || ++findFieldWait_ > kFocusWaitFrames) {
         findFieldPending_ = false;
       } else {
         ui::holdInput();
       }
     }
-    recordBar("find", "input", findInput_, ImGui::IsItemActive() ? "focused" : "");
     ImGui::SameLine();
     FindQuery q = findQuery_;
     bool changed = false;
@@ -207,12 +216,15 @@ void Editor::drawFindBar(float x0, float y0, float width) {
     if (replaceMode) {
       const float actionsW = ImGui::CalcTextSize(texts_.replace.c_str()).x +
                              ImGui::CalcTextSize(texts_.replaceAll.c_str()).x + style.FramePadding.x * 4 + gap * 2;
-      ImGui::SetNextItemWidth(std::max(60.0f, panelW - 12 - actionsW));
-      if (ImGui::InputTextWithHint("##replace", texts_.replacePlaceholder.c_str(), &replaceText_,
-                                   ImGuiInputTextFlags_EnterReturnsTrue)) {
-        replaceCurrent();
-      }
-      recordBar("replace", "input", replaceText_);
+      TextFieldOptions replace;
+      replace.id = "replace";
+      replace.hint = texts_.replacePlaceholder;
+      replace.height = frameH;
+      replace.minWidth = 60;
+      replace.onSubmit = [this] { replaceCurrent(); };
+      const ImVec2 replaceAt = ImGui::GetCursorScreenPos();
+      textField(&replaceText_, std::move(replace))
+          .draw({replaceAt.x, replaceAt.y, std::max(60.0f, panelW - 12 - actionsW), frameH});
       ImGui::SameLine();
       const std::string replaceLabel = texts_.replace + "##replaceOne";
       if (ImGui::Button(replaceLabel.c_str())) replaceCurrent();

@@ -70,6 +70,13 @@ void record(std::string_view id, std::string_view role, std::string_view text, I
   probe::record(id, role, text, {a.x, a.y, b.x - a.x, b.y - a.y}, fg, bg);
 }
 
+// An item whose id is "<kind>:<n>"; the id is only built while the probe records.
+void recordNumbered(std::string_view kind, int64_t n, std::string_view role, std::string_view text, ImVec2 a, ImVec2 b,
+                    uint32_t fg, uint32_t bg = 0) {
+  if (!probe::recording()) return;
+  record(std::string(kind) + ":" + std::to_string(n), role, text, a, b, fg, bg);
+}
+
 }  // namespace
 
 EditorColors themedEditorColors(const syntax::CodeTheme& theme, EditorColors base) {
@@ -397,8 +404,8 @@ void LanguageLayer::paintRowUnder(Editor&, ImDrawList* dl, const RowGeometry& g)
   for (const LineBackground& bg : backgrounds_) {
     if (g.line >= bg.first.value && g.line <= bg.last.value) {
       dl->AddRectFilled(ImVec2(g.left - 6, g.top), ImVec2(g.right, g.bottom), bg.color);
-      record("line-bg:" + std::to_string(g.line), "line-background", "", ImVec2(g.left, g.top), ImVec2(g.right, g.bottom),
-             0, bg.color);
+      recordNumbered("line-bg", g.line, "line-background", "", ImVec2(g.left, g.top), ImVec2(g.right, g.bottom), 0,
+                     bg.color);
     }
   }
 }
@@ -435,8 +442,8 @@ void LanguageLayer::paintRowOver(Editor& ed, ImDrawList* dl, const RowGeometry& 
       const bool up = static_cast<int>((x - xa) / step) % 2 == 0;
       dl->AddLine(ImVec2(x, up ? y + amp : y - amp), ImVec2(x2, up ? y - amp : y + amp), col, 1.2f);
     }
-    record("diagnostic:" + std::to_string(d->range.start), "diagnostic", d->message, ImVec2(xa, g.top),
-           ImVec2(xb, g.bottom), col);
+    recordNumbered("diagnostic", d->range.start, "diagnostic", d->message, ImVec2(xa, g.top), ImVec2(xb, g.bottom),
+                   col);
   }
   // Inlay hints: muted chips in the cells the editor left for them before their offsets.
   const float charW = ed.charWidth();
@@ -458,7 +465,7 @@ void LanguageLayer::paintRowOver(Editor& ed, ImDrawList* dl, const RowGeometry& 
     dl->AddRectFilled(a, b, bg.packed(), 4);
     dl->AddText(font, fs, ImVec2(std::floor((a.x + b.x - size.x) * 0.5f), g.top + (lineH - fs) * 0.5f),
                 theme_->hint.packed(), core.data(), core.data() + core.size());
-    record("inlay:" + std::to_string(h.at.value), "inlay", h.text, a, b, theme_->hint.packed(), bg.packed());
+    recordNumbered("inlay", h.at.value, "inlay", h.text, a, b, theme_->hint.packed(), bg.packed());
   }
 }
 
@@ -468,8 +475,7 @@ void LanguageLayer::paintGutter(Editor&, ImDrawList* dl, int64_t line, float x0,
     const float r = std::min(height * 0.22f, 4.5f);
     const ImVec2 c(x0 + r + 4, top + height * 0.5f);
     dl->AddCircleFilled(c, r, m.color, 16);
-    record("gutter-mark:" + std::to_string(line), "gutter-mark", "", ImVec2(c.x - r, c.y - r), ImVec2(c.x + r, c.y + r),
-           m.color);
+    recordNumbered("gutter-mark", line, "gutter-mark", "", ImVec2(c.x - r, c.y - r), ImVec2(c.x + r, c.y + r), m.color);
   }
 }
 

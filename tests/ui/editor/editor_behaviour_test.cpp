@@ -105,6 +105,34 @@ TEST(EditorFold, FoldAllUnfoldAllAndCaretInsideUnfolds) {
   EXPECT_FLOAT_EQ(h.ed.contentHeight(), h.ed.lineHeight() * 9);
 }
 
+// The gutter and the folded badge take clicks: the fold marker folds the block, the badge after a
+// folded header opens it, and a click on a line number selects that line.
+TEST(EditorFold, GutterMarkerBadgeAndLineNumberClicks) {
+  Harness h("|");
+  h.ed.setText(kGo);
+  h.host.frame();
+  using Folds = std::vector<std::pair<int64_t, int64_t>>;
+  auto rowOf = [](int64_t line) { return ui::probe::findId("line:" + std::to_string(line) + ":0"); };
+  const auto* header = rowOf(2);
+  ASSERT_NE(header, nullptr);
+  const float textLeft = header->rect.x;  // the gutter ends a small pad before the text
+  h.host.click(textLeft - 10, header->rect.y + header->rect.h / 2);
+  EXPECT_EQ(h.ed.foldedLines(), (Folds{{2, 5}}));
+  h.host.frame();
+  EXPECT_EQ(rowOf(3), nullptr);
+
+  const auto* badge = ui::probe::findId("fold-badge:2");
+  ASSERT_NE(badge, nullptr);
+  h.host.click(badge->rect.x + badge->rect.w / 2, badge->rect.y + badge->rect.h / 2);
+  EXPECT_TRUE(h.ed.foldedLines().empty());
+  h.host.frame();
+  ASSERT_NE(rowOf(3), nullptr);
+
+  const auto* row = rowOf(4);
+  h.host.click(2, row->rect.y + row->rect.h / 2);
+  EXPECT_EQ(h.marked(), "package main\n\nfunc main() {\n\tif true {\n^\t\tprintln(\"hi\")\n|\t}\n}\n// end\n");
+}
+
 TEST(EditorFind, ReplaceAllIsOneUndoStep) {
   Harness h("|foo bar foo\nFoo food foo");
   h.ed.setFindQuery({.text = "foo", .matchCase = true, .wholeWord = true, .regex = false});
@@ -141,14 +169,15 @@ TEST(EditorFind, QueriesStepAndRegexGroups) {
   EXPECT_FALSE(h.ed.findError().empty());
   EXPECT_TRUE(h.ed.findMatches().empty());
 
-  // F3 and Shift+F3 step through matches and wrap around.
+  // Find next and previous step through matches and wrap around.
   h.ed.setFindQuery({.text = "a(\\d)", .matchCase = true, .wholeWord = false, .regex = true});
   h.ed.setCaret(ByteOffset{0});
-  h.run("F3");
+  EXPECT_TRUE(h.ed.run(EditorCommand::FindNext));
   EXPECT_EQ(h.marked(), "^a1| b22 a3\nA4");
-  h.run("F3 F3");
+  h.ed.run(EditorCommand::FindNext);
+  h.ed.run(EditorCommand::FindNext);
   EXPECT_EQ(h.marked(), "^a1| b22 a3\nA4");
-  h.run("Shift+F3");
+  EXPECT_TRUE(h.ed.run(EditorCommand::FindPrevious));
   EXPECT_EQ(h.marked(), "a1 b22 ^a3|\nA4");
   // Replacement with a group.
   h.ed.setReplaceText("<$1>");
@@ -158,7 +187,8 @@ TEST(EditorFind, QueriesStepAndRegexGroups) {
 
 TEST(EditorFind, BarTypingSearchesAndEscapeCloses) {
   Harness h("|one two one");
-  h.run("Ctrl+F");
+  h.ed.run(EditorCommand::Find);
+  h.host.frame();  // the bar takes the keyboard in the frame it is drawn
   EXPECT_TRUE(h.ed.findBarOpen());
   h.host.frame();
   h.host.type("one");

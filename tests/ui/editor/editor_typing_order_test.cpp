@@ -34,10 +34,22 @@ void typeText(Harness& h, std::string_view text, Speed speed) {
   }
 }
 
+// The find chords are the app's keymap rows: its key filter runs the editor's command in the frame of
+// the key, as here.
+void bindFindChords(Harness& h) {
+  h.ed.setKeyFilter([&h](const ui::editor::KeyChord& k) {
+    if (k.mods != ui::editor::Mod::Ctrl || (k.key != SDL_SCANCODE_F && k.key != SDL_SCANCODE_H))
+      return ui::editor::KeyResult::Pass;
+    h.ed.run(k.key == SDL_SCANCODE_F ? ui::editor::EditorCommand::Find : ui::editor::EditorCommand::Replace);
+    return ui::editor::KeyResult::Handled;
+  });
+}
+
 TEST(EditorTypingOrder, KeysAfterFindChordGoToTheField) {
   for (const char* chord : {"Ctrl+F", "Ctrl+H"}) {
     for (Speed speed : {Speed::OneBatch, Speed::OneKeyPerFrame}) {
       Harness h("func |main() { Greet() }");
+      bindFindChords(h);
       const std::string before = h.ed.buffer().text();
       ASSERT_TRUE(h.host.sendKey(chord));
       if (speed == Speed::OneKeyPerFrame) h.host.flushInput();
@@ -113,6 +125,39 @@ TEST(EditorTypingOrder, AltGrStillTypes) {
   }
   h.host.flushInput();
   EXPECT_EQ(h.marked(), "@@|");
+}
+
+// An input method composing in the find field: the pre-edit shows in the field while composing, the
+// committed text lands in the field, and the document's text is never touched.
+TEST(EditorTypingOrder, FindFieldShowsThePreeditAndTakesTheCommit) {
+  Harness h("|abc 中文");
+  bindFindChords(h);
+  ASSERT_TRUE(h.host.sendKey("Ctrl+F"));
+  h.host.flushInput();
+  h.host.frame();
+  SDL_Event edit{};
+  edit.type = SDL_TEXTEDITING;
+  std::strcpy(edit.edit.text, "zhong");
+  edit.edit.start = 5;
+  h.host.sendEvent(edit);
+  h.host.flushInput();
+  const auto* field = ui::probe::findId("find");
+  const auto* pre = ui::probe::findRole("preedit", "zhong");
+  ASSERT_NE(field, nullptr);
+  ASSERT_NE(pre, nullptr) << "no pre-edit drawn while composing in the find field";
+  EXPECT_TRUE(field->rect.contains(pre->rect.x, pre->rect.y + 1));
+  EXPECT_EQ(ui::probe::findRole("ime", "zhong"), nullptr);  // not at the document's caret
+
+  SDL_Event commit{};
+  commit.type = SDL_TEXTINPUT;
+  std::strcpy(commit.text.text, "中");
+  h.host.sendEvent(commit);
+  h.host.flushInput();
+  h.host.frame();
+  EXPECT_EQ(findField(), "中");
+  EXPECT_EQ(ui::probe::findRole("preedit", "zhong"), nullptr);
+  EXPECT_EQ(h.ed.buffer().text(), "abc 中文");
+  EXPECT_EQ(h.marked(), "abc ^中|文");
 }
 
 TEST(EditorTypingOrder, FindCountWithoutCurrentMatch) {
