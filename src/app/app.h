@@ -118,7 +118,18 @@ struct App {
   void previewLanguage(const std::string& code);
   void persistSettings();
 
-  // ---- Views (view.cpp, welcome.cpp, about.cpp) ---------------------------------------------
+  // ---- Workbench layout (workbench/layout_commands.cpp) ----------------------------------------
+  // Shows or hides the sidebar.
+  void ToggleSidebar();
+  // Shows or hides the bottom panel: hiding gives the editor the focus 120 ms later, showing raises a
+  // height below 80 to 168.
+  void TogglePanel();
+  // Hides the panel when it shows `page`, else shows it on that page (the same height rule).
+  void togglePanelPage(const std::string& page);
+  // A rail button of a sidebar view: hides the sidebar when it shows that view, else shows it.
+  void toggleSidebarView(const std::string& view);
+
+  // ---- Views (workbench/, about/) -----------------------------------------------------------
   // The whole workbench window, once per frame.
   void view();
   // The window's own title bar: logo, title, drag area and the window buttons. The full title bar

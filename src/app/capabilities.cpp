@@ -8,10 +8,12 @@
 #include "app/position/position.h"
 #include "app/problems/problems.h"
 #include "app/softwrap/softwrap.h"
+#include "app/workbench/install.h"
 
 namespace app {
 
 void installCapabilities(Services& s) {
+  installWorkbench(s);    // the window's frame: rail, sidebar, panel pages, status toggle, menus
   installDocs(s);         // documents: open, save, close, find; the editor area; unsaved guards
   colouring::install(s);  // syntax colouring of each document's editor
   position::install(s);   // the caret position in the status bar

@@ -448,6 +448,7 @@ const CatalogRow kCatalogRows[] = {
     {"panel.noDebug", "Press Shift+F9 to start debugging", "按 Shift+F9 开始调试"},
     {"panel.noBreakpoints", "No breakpoints. Click a line number to add one.", "没有断点。点击行号即可添加。"},
     {"panel.noCoverage", "No coverage data yet", "还没有覆盖率数据"},
+    {"panel.noTerminal", "No terminal is open", "没有打开的终端"},
     {"panel.noCoverageHint", "Use Coverage to run go test -coverprofile", "用“覆盖率”运行 go test -coverprofile"},
     {"panel.viewTestOutput", "View Test Output", "查看测试输出"},
 

@@ -148,6 +148,10 @@ TEST(KeymapKeys, EveryDefaultBindingRunsItsCommandInTheFrameOfItsKey) {
       EXPECT_EQ(actions, 1);
     } else if (id == "terminal.new") {
       EXPECT_EQ(terminals, 1);
+    } else if (id == "view.sidebar") {
+      EXPECT_FALSE(h.a->services.workbench.sidebarOn);
+    } else if (id == "view.panel") {
+      EXPECT_TRUE(h.a->services.workbench.panel);
     } else if (id == "view.toggleSoftWrap") {
       EXPECT_TRUE(h.a->applied.SoftWrap);
       EXPECT_EQ(d.st->options().softWrap, ui::editor::SoftWrap::On);

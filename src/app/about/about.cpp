@@ -85,19 +85,23 @@ void App::About() {
 
 void App::aboutView() {
   const ui::Theme& t = ui::theme();
-  ui::Node content = ui::column(
-      {.grow = 1, .gap = 6, .padding = ui::Insets::all(28), .align = ui::Align::Center, .justify = ui::Justify::Center,
-       .background = t.Background},
-      {
-          logoCard(92),
-          ui::gapOf(8),
-          ui::text("Corvo", {.size = fixedTextSize(24), .color = t.Text, .weight = ui::Weight::Bold}),
-          ui::text(i18n::T("about.tagline"), {.size = 12, .color = t.TextMuted}),
-          ui::gapOf(10),
-          ui::text(i18n::T("about.version") + version(), {.size = 11, .color = t.TextMuted}),
-          ui::text(platformLine(), {.size = fixedTextSize(11), .color = t.TextMuted}),
-          ui::text(toolchainLine(), {.size = 11, .color = t.TextMuted}),
-      });
+  ui::Node content =
+      ui::column({.grow = 1,
+                  .gap = 6,
+                  .padding = ui::Insets::all(28),
+                  .align = ui::Align::Center,
+                  .justify = ui::Justify::Center,
+                  .background = t.Background},
+                 {
+                     logoCard(92),
+                     ui::gapOf(8),
+                     ui::text("Corvo", {.size = fixedTextSize(24), .color = t.Text, .weight = ui::Weight::Bold}),
+                     ui::text(i18n::T("about.tagline"), {.size = 12, .color = t.TextMuted}),
+                     ui::gapOf(10),
+                     ui::text(i18n::T("about.version") + version(), {.size = 11, .color = t.TextMuted}),
+                     ui::text(platformLine(), {.size = fixedTextSize(11), .color = t.TextMuted}),
+                     ui::text(toolchainLine(), {.size = 11, .color = t.TextMuted}),
+                 });
   ui::renderFill(content);
 }
 

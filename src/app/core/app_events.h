@@ -78,7 +78,8 @@ struct AppEvents {
   Event<const settings&, const settings&> settingsChanged;  // before, now
   Event<bool> themeChanged;                                 // the chrome is light
   Event<> refreshRequested;                                 // forget cached directory listings
-  Event<const std::string&> outputLine;                     // a line for the output panel
+  Event<> layoutChanged;                 // sidebar, panel, page order or sizes changed by the user (the session)
+  Event<const std::string&> outputLine;  // a line for the output panel
   Event<> willQuit;
   // The window's close button and the application's quit; unset: allowed.
   Guard canCloseWindow;

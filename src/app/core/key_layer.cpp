@@ -13,9 +13,8 @@ namespace {
 // Which Alt is held is not in ImGui's state: the key event's own modifiers tell AltGr (right Alt, the
 // mode key) apart; SDL's current state where no event went through the tap.
 uint16_t altBits() {
-  const uint16_t sdl = ui::input_tap::fed() && ui::input_tap::lastKeyMods()
-                           ? *ui::input_tap::lastKeyMods()
-                           : static_cast<uint16_t>(SDL_GetModState());
+  const uint16_t sdl = ui::input_tap::fed() && ui::input_tap::lastKeyMods() ? *ui::input_tap::lastKeyMods()
+                                                                            : static_cast<uint16_t>(SDL_GetModState());
   if (sdl & KMOD_MODE) return KMOD_MODE;
   if (sdl & KMOD_RALT) return KMOD_RALT;
   return KMOD_LALT;

@@ -17,6 +17,9 @@ constexpr Row kDefaultBindings[] = {
     {"Ctrl+S", KeyContext::Anywhere, "file.save"},
     {"Ctrl+Alt+S", KeyContext::Anywhere, "file.saveAll"},
     {"Ctrl+W", KeyContext::Anywhere, "file.closeTab"},
+    // The workbench's regions.
+    {"Alt+1", KeyContext::Anywhere, "view.sidebar"},
+    {"Alt+0", KeyContext::Anywhere, "view.panel"},
     // The editor's text size for this session.
     {"Ctrl+=", KeyContext::Anywhere, "view.zoomIn"},
     {"Ctrl++", KeyContext::Anywhere, "view.zoomIn"},

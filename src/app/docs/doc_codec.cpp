@@ -123,8 +123,8 @@ std::optional<std::string> decodeGB18030(std::string_view bytes, ByteSpan span) 
   UChar* const begin = target;
   const char* source = bytes.data();
   UErrorCode err = U_ZERO_ERROR;
-  ucnv_toUnicode(cnv.get(), &target, begin + units.size(), &source, bytes.data() + bytes.size(),
-                 nullptr, span == ByteSpan::Whole, &err);
+  ucnv_toUnicode(cnv.get(), &target, begin + units.size(), &source, bytes.data() + bytes.size(), nullptr,
+                 span == ByteSpan::Whole, &err);
   if (U_FAILURE(err)) return std::nullopt;
   return fromUTF16(units.data(), static_cast<size_t>(target - begin), Replacement::Refused);
 }
@@ -139,8 +139,7 @@ std::optional<std::string> encodeGB18030(std::string_view text) {
   char* target = out.data();
   const UChar* source = reinterpret_cast<const UChar*>(units.data());
   UErrorCode err = U_ZERO_ERROR;
-  ucnv_fromUnicode(cnv.get(), &target, out.data() + out.size(), &source, source + units.size(),
-                   nullptr, true, &err);
+  ucnv_fromUnicode(cnv.get(), &target, out.data() + out.size(), &source, source + units.size(), nullptr, true, &err);
   if (U_FAILURE(err)) return std::nullopt;
   out.resize(static_cast<size_t>(target - out.data()));
   return out;
@@ -277,7 +276,6 @@ std::string withLineEnding(std::string_view text, LineEnding eol) {
   return out;
 }
 
-
 // ---- Piecewise encoding ---------------------------------------------------------------------------
 
 namespace {
@@ -309,9 +307,9 @@ struct FileEncoder::Impl {
   fileEncoding enc;
   LineEnding eol;
   bool started = false;
-  bool lastCR = false;   // the last byte handed over was "\r" (a "\n" right after it gets none)
-  std::string pending;   // UTF-16 and GB18030: text gathered for the next conversion
-  std::string held;      // an incomplete character at the end of what was converted (see wholeChars)
+  bool lastCR = false;  // the last byte handed over was "\r" (a "\n" right after it gets none)
+  std::string pending;  // UTF-16 and GB18030: text gathered for the next conversion
+  std::string held;     // an incomplete character at the end of what was converted (see wholeChars)
   Converter gb;
   std::u16string units;
   std::string staging;
@@ -382,8 +380,8 @@ struct FileEncoder::Impl {
     char* target = staging.data();
     const UChar* source = reinterpret_cast<const UChar*>(units.data());
     UErrorCode err = U_ZERO_ERROR;
-    ucnv_fromUnicode(gb.get(), &target, staging.data() + staging.size(), &source, source + units.size(), nullptr,
-                     flush, &err);
+    ucnv_fromUnicode(gb.get(), &target, staging.data() + staging.size(), &source, source + units.size(), nullptr, flush,
+                     &err);
     if (U_FAILURE(err)) {
       out.append(text);  // not reached for valid UTF-8, which GB18030 holds in full
       return;

@@ -25,7 +25,9 @@ constexpr std::array<Sig, 23> kSigs{{
     {"7z\xbc\xaf\x27\x1c"sv, 0, "fmt.7z", K::kindArchive, Strong},
     {"Rar!\x1a\x07"sv, 0, "fmt.rar", K::kindArchive, Strong},
     {"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1"sv, 0, "fmt.ole", K::kindOffice, Strong},
-    {"\x7f" "ELF"sv, 0, "fmt.elf", K::kindBinary, Strong},
+    {"\x7f"
+     "ELF"sv,
+     0, "fmt.elf", K::kindBinary, Strong},
     {"SQLite format 3\0"sv, 0, "fmt.sqlite", K::kindBinary, Strong},
     {"\xca\xfe\xba\xbe"sv, 0, "fmt.class", K::kindBinary, Strong},
     {"\0asm"sv, 0, "fmt.wasm", K::kindBinary, Strong},
@@ -51,15 +53,13 @@ bool oneOf(std::string_view ext, const std::array<std::string_view, N>& list) {
 }
 
 constexpr std::array<std::string_view, 4> kMarkdown{".md", ".mkd", ".mdown", ".markdown"};
-constexpr std::array<std::string_view, 9> kImage{".jpg", ".jpeg", ".png", ".bmp", ".gif",
-                                                 ".ico", ".tif", ".tiff", ".webp"};
-constexpr std::array<std::string_view, 13> kArchive{".7z",  ".gz",  ".xz",  ".bz2", ".zip",
-                                                    ".tar", ".tgz", ".rar", ".jar", ".war",
-                                                    ".apk", ".whl", ".nupkg"};
-constexpr std::array<std::string_view, 14> kOffice{".doc",  ".docx", ".docm", ".xls", ".xlsx",
-                                                   ".xlsm", ".ppt",  ".pptx", ".pptm", ".odt",
-                                                   ".ods",  ".odp",  ".rtf",  ".vsdx"};
-constexpr std::array<std::string_view, 12> kMedia{".mp3", ".mp4", ".avi", ".wmv", ".mkv", ".mov",
+constexpr std::array<std::string_view, 9> kImage{".jpg", ".jpeg", ".png",  ".bmp", ".gif",
+                                                 ".ico", ".tif",  ".tiff", ".webp"};
+constexpr std::array<std::string_view, 13> kArchive{".7z",  ".gz",  ".xz",  ".bz2", ".zip", ".tar",  ".tgz",
+                                                    ".rar", ".jar", ".war", ".apk", ".whl", ".nupkg"};
+constexpr std::array<std::string_view, 14> kOffice{".doc",  ".docx", ".docm", ".xls", ".xlsx", ".xlsm", ".ppt",
+                                                   ".pptx", ".pptm", ".odt",  ".ods", ".odp",  ".rtf",  ".vsdx"};
+constexpr std::array<std::string_view, 12> kMedia{".mp3", ".mp4", ".avi", ".wmv", ".mkv",  ".mov",
                                                   ".ogg", ".m4a", ".m4v", ".wav", ".webm", ".flac"};
 // Zip-based office formats; their files carry the zip (or another) signature.
 constexpr std::array<std::string_view, 10> kZipOffice{".docx", ".docm", ".xlsx", ".xlsm", ".pptx",
@@ -90,8 +90,7 @@ bool looksLikeText(std::string_view bytes) {
   size_t control = 0;
   for (unsigned char c : head) {
     if (c == 0) return false;
-    if ((c >= 0x01 && c <= 0x08) || (c >= 0x0e && c <= 0x1a) || (c >= 0x1c && c <= 0x1f) ||
-        c == 0x7f) {
+    if ((c >= 0x01 && c <= 0x08) || (c >= 0x0e && c <= 0x1a) || (c >= 0x1c && c <= 0x1f) || c == 0x7f) {
       ++control;
     }
   }

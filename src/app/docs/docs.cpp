@@ -7,14 +7,14 @@
 #include <exception>
 #include <thread>
 
-#include "app/docs/disk_change.h"
-#include "app/docs/doc_status.h"
-#include "app/docs/doc_read.h"
-#include "app/docs/docs_view.h"
+#include "app/core/key_layer.h"
 #include "app/core/services.h"
+#include "app/docs/disk_change.h"
+#include "app/docs/doc_read.h"
+#include "app/docs/doc_status.h"
+#include "app/docs/docs_view.h"
 #include "app/docs/editor_texts.h"
 #include "app/docs/guard.h"
-#include "app/core/key_layer.h"
 #include "app/docs/save.h"
 #include "app/settings.h"
 #include "i18n/catalog.h"
@@ -67,14 +67,23 @@ void installDocCommands(Services& s) {
   CommandRegistry& c = s.commands;
   auto haveDoc = [&a] { return activeDoc(a) != nullptr; };
   auto editorCmd = [&](const char* id, const char* title, EditorCommand cmd) {
-    c.add({.id = id, .titleKey = title, .icon = "", .run = [&a, cmd] { runOnEditor(a, cmd); },
+    c.add({.id = id,
+           .titleKey = title,
+           .icon = "",
+           .run = [&a, cmd] { runOnEditor(a, cmd); },
            .enabled = [&a] { return hasEditor(a); }});
   };
-  c.add({.id = "file.save", .titleKey = "menu.file.save", .icon = "save", .run = [&a] { Save(a); },
+  c.add({.id = "file.save",
+         .titleKey = "menu.file.save",
+         .icon = "save",
+         .run = [&a] { Save(a); },
          .enabled = [&a] { return hasEditor(a); }});
-  c.add({.id = "file.saveAll", .titleKey = "menu.file.saveAll", .icon = "", .run = [&a] { SaveAll(a); },
-         .enabled = {}});
-  c.add({.id = "file.closeTab", .titleKey = "menu.file.closeTab", .icon = "", .run = [&a] { CloseDoc(a, a.active); },
+  c.add(
+      {.id = "file.saveAll", .titleKey = "menu.file.saveAll", .icon = "", .run = [&a] { SaveAll(a); }, .enabled = {}});
+  c.add({.id = "file.closeTab",
+         .titleKey = "menu.file.closeTab",
+         .icon = "",
+         .run = [&a] { CloseDoc(a, a.active); },
          .enabled = haveDoc});
   editorCmd("edit.find", "menu.edit.find", EditorCommand::Find);
   editorCmd("edit.replace", "menu.edit.replace", EditorCommand::Replace);

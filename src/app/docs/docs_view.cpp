@@ -3,9 +3,9 @@
 
 #include <imgui.h>
 
+#include "app/core/services.h"
 #include "app/docs/docs.h"
 #include "app/docs/save.h"
-#include "app/core/services.h"
 #include "i18n/catalog.h"
 #include "platform/paths.h"
 #include "ui/widgets.h"
@@ -15,8 +15,12 @@ namespace {
 
 ui::Node emptyView(const std::string& root) {
   const ui::Theme& t = ui::theme();
-  return ui::column({.grow = 1, .alignSelf = ui::Align::Stretch, .gap = 6, .padding = ui::Insets::all(16),
-                     .align = ui::Align::Center, .justify = ui::Justify::Center},
+  return ui::column({.grow = 1,
+                     .alignSelf = ui::Align::Stretch,
+                     .gap = 6,
+                     .padding = ui::Insets::all(16),
+                     .align = ui::Align::Center,
+                     .justify = ui::Justify::Center},
                     {
                         ui::text(platform::baseName(root), {.size = 13, .color = t.Text, .weight = ui::Weight::Bold}),
                         ui::text(i18n::T("view.noFile"), {.size = 14, .color = t.TextMuted}),
@@ -28,8 +32,12 @@ ui::Node emptyView(const std::string& root) {
 // What the viewer will show for kinds that are not text: the kind and the path.
 ui::Node viewerStandIn(const Doc& d) {
   const ui::Theme& t = ui::theme();
-  return ui::column({.grow = 1, .alignSelf = ui::Align::Stretch, .gap = 6, .padding = ui::Insets::all(16),
-                     .align = ui::Align::Center, .justify = ui::Justify::Center},
+  return ui::column({.grow = 1,
+                     .alignSelf = ui::Align::Stretch,
+                     .gap = 6,
+                     .padding = ui::Insets::all(16),
+                     .align = ui::Align::Center,
+                     .justify = ui::Justify::Center},
                     {
                         ui::text(i18n::T(nameKey(d.kind)), {.size = 13, .color = t.Text, .weight = ui::Weight::Bold}),
                         ui::text(d.path, {.size = 11, .color = t.TextMuted}),
@@ -55,19 +63,23 @@ std::optional<ui::Node> documentView(App& a) {
     a.wantFocus = false;
   }
   App* app = &a;
-  ui::Node editor = ui::leaf({.grow = 1, .alignSelf = ui::Align::Stretch}, [](float) { return ui::Size{0, 0}; },
-                  [app, doc](const ui::Rect& r) {
-                    ImGui::SetCursorScreenPos(ImVec2(r.x, r.y));
-                    ImGui::PushID(static_cast<int>(doc->id));
-                    doc->st->draw("##doc", r.w, r.h);
-                    ImGui::PopID();
-                    DocsState& st = docsState(*app);
-                    const bool modified = doc->unsaved();
-                    if (st.titleModified != modified) {
-                      st.titleModified = modified;
-                      app->syncTitle();
-                    }
-                  });
+  ui::Node editor = ui::leaf(
+      {.grow = 1, .alignSelf = ui::Align::Stretch},
+      [](float) {
+        return ui::Size{0, 0};
+      },
+      [app, doc](const ui::Rect& r) {
+        ImGui::SetCursorScreenPos(ImVec2(r.x, r.y));
+        ImGui::PushID(static_cast<int>(doc->id));
+        doc->st->draw("##doc", r.w, r.h);
+        ImGui::PopID();
+        DocsState& st = docsState(*app);
+        const bool modified = doc->unsaved();
+        if (st.titleModified != modified) {
+          st.titleModified = modified;
+          app->syncTitle();
+        }
+      });
   // Capabilities add rows above the editor (breadcrumb) and columns to its right (minimap).
   const Slots& slots = a.services.workbench.slots;
   std::vector<ui::Node> rows = slotViews(slots, SlotKind::EditorTop);

@@ -58,9 +58,8 @@ ui::Decision guardLeave(App& a, Leave how) {
   if (paths.empty()) return ui::Decision::Allow;
   a.exitPending = true;
   std::weak_ptr<DocsState> w = a.docsState;
-  runWorker("exitAfterConfirm", [w, paths = std::move(paths), how] {
-    exitAfterConfirm(w, paths, [how](App& app) { leave(app, how); });
-  });
+  runWorker("exitAfterConfirm",
+            [w, paths = std::move(paths), how] { exitAfterConfirm(w, paths, [how](App& app) { leave(app, how); }); });
   return ui::Decision::Refuse;
 }
 

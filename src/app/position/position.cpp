@@ -15,8 +15,7 @@ std::string positionLabel(const textbuf::Snapshot& snap, textbuf::ByteOffset car
 
 void install(Services& s) {
   App& a = s.app;
-  s.workbench.slots.add(SlotKind::StatusItem,
-                        viewSlot("status.position", 10, [&a]() -> std::optional<ui::Node> {
+  s.workbench.slots.add(SlotKind::StatusItem, viewSlot("status.position", 10, [&a]() -> std::optional<ui::Node> {
                           const Doc* d = activeDoc(a);
                           if (!d || !d->st) return std::nullopt;
                           return statusSegment(positionLabel(d->st->buffer().current(), d->st->caret()),

@@ -29,8 +29,11 @@ std::optional<ui::Node> statusItem(App& a) {
 
 void install(Services& s) {
   App& a = s.app;
-  s.commands.add({.id = "view.toggleSoftWrap", .titleKey = "ctx.editor.softWrap", .icon = "",
-                  .run = [&a] { a.ToggleSoftWrap(); }, .enabled = {}});
+  s.commands.add({.id = "view.toggleSoftWrap",
+                  .titleKey = "ctx.editor.softWrap",
+                  .icon = "",
+                  .run = [&a] { a.ToggleSoftWrap(); },
+                  .enabled = {}});
   s.menus.add("menu.view", menuCommand("view.toggleSoftWrap"));
   s.menus.add("editor.context", menuCommand("view.toggleSoftWrap"));
   s.workbench.slots.add(SlotKind::StatusItem, viewSlot("status.softWrap", 80, [&a] { return statusItem(a); }));

@@ -41,9 +41,9 @@ ui::Node dialogRule() {
 }
 
 ui::Node dialogRow(std::string_view label, ui::Node content) {
-  ui::Node lbl = label.empty() ? ui::box({.width = 96})
-                               : ui::box({.width = 96, .clip = true},
-                                         ui::text(label, {.size = 12, .color = ui::theme().Text}));
+  ui::Node lbl = label.empty()
+                     ? ui::box({.width = 96})
+                     : ui::box({.width = 96, .clip = true}, ui::text(label, {.size = 12, .color = ui::theme().Text}));
   return ui::row({.alignSelf = ui::Align::Stretch, .gap = 12, .align = ui::Align::Center},
                  {std::move(lbl), std::move(content)});
 }

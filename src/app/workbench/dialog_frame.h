@@ -25,11 +25,11 @@ struct DialogDesc {
   std::string title;
   std::string subtitle;  // may be empty
   float width = 420;
-  float height = 0;  // 0: as high as the content
-  std::function<std::vector<ui::Node>()> body;          // the body column's children
-  std::function<std::vector<ui::Node>()> footerLeft;    // may be empty
-  std::vector<dialogButton> buttons;                   // left to right
-  std::function<void()> dismiss;                       // may be empty: no close button
+  float height = 0;                                   // 0: as high as the content
+  std::function<std::vector<ui::Node>()> body;        // the body column's children
+  std::function<std::vector<ui::Node>()> footerLeft;  // may be empty
+  std::vector<dialogButton> buttons;                  // left to right
+  std::function<void()> dismiss;                      // may be empty: no close button
 };
 
 // Draws the dialog while *open is set and returns *open. *shown is the modal layer's own state: the

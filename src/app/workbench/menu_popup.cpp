@@ -18,7 +18,8 @@ MenuRow row(MenuRow::Kind kind, int depth) {
 void addRows(const std::vector<MenuItem>& items, const Services& s, int depth, std::vector<MenuRow>& out) {
   for (const MenuItem& item : items) {
     if (item.separator()) {
-      if (!out.empty() && out.back().kind != MenuRow::Kind::Separator) out.push_back(row(MenuRow::Kind::Separator, depth));
+      if (!out.empty() && out.back().kind != MenuRow::Kind::Separator)
+        out.push_back(row(MenuRow::Kind::Separator, depth));
       continue;
     }
     if (item.command.empty()) {

@@ -8,8 +8,8 @@ namespace app {
 namespace {
 
 // Indexed by the stored number.
-constexpr std::array<const char*, 7> kPageByNumber = {"panel.run",         "panel.problems", "panel.debug",
-                                                      "panel.terminal",    "panel.breakpoints", "panel.test",
+constexpr std::array<const char*, 7> kPageByNumber = {"panel.run",      "panel.problems",    "panel.debug",
+                                                      "panel.terminal", "panel.breakpoints", "panel.test",
                                                       "panel.coverage"};
 
 }  // namespace

@@ -28,7 +28,7 @@ struct Slot {
   std::string icon;
   // Draws the slot; nullopt draws nothing this frame (a status item with nothing to say).
   std::function<std::optional<ui::Node>()> view;
-  std::function<int()> badge;  // unset: none; a count beside the title or icon
+  std::function<int()> badge;   // unset: none; a count beside the title or icon
   std::function<bool()> shown;  // unset: always; a panel page shown only while it has something
   std::function<bool()> busy;   // unset: never; a panel page's work runs (a dot on its button)
   StatusSide side = StatusSide::Left;

@@ -75,31 +75,7 @@ ui::Node closeButton(std::function<void()> onClick) {
   return ui::iconButton(o, std::move(onClick));
 }
 
-// The stand-in workbench until the real one exists: the folder's name and the empty-editor texts.
-ui::Node plainWorkbench(const std::string& root) {
-  const ui::Theme& t = ui::theme();
-  return ui::column(
-      {.grow = 1, .alignSelf = ui::Align::Stretch, .padding = {6, 8, 8, 8}, .align = ui::Align::Stretch},
-      {ui::column({.grow = 1, .gap = 6, .padding = ui::Insets::all(16), .align = ui::Align::Center,
-                   .justify = ui::Justify::Center, .background = t.Surface, .radius = t.cornerRadius},
-                  {
-                      ui::text(platform::baseName(root), {.size = 13, .color = t.Text, .weight = ui::Weight::Bold}),
-                      ui::text(root, {.size = 11, .color = t.TextMuted}),
-                      ui::gapOf(10),
-                      ui::text(i18n::T("view.noFile"), {.size = 14, .color = t.TextMuted}),
-                      // Nothing is on the left until the project tree exists.
-                      ui::text(i18n::T("view.noFileHintNoTree"), {.size = 12, .color = t.TextMuted}),
-                  })});
-}
-
 }  // namespace
-
-ui::Node App::workbenchView() {
-  for (const Slot* s : services.workbench.slots.of(SlotKind::EditorArea))
-    if (s->view)
-      if (auto n = s->view()) return std::move(*n);
-  return plainWorkbench(root);
-}
 
 ui::Node App::titleBar() {
   addWindowIcons();
@@ -135,10 +111,12 @@ ui::Node App::titleBar() {
     if (inner) inner(r);
   };
   // Reported after the tree is drawn, from the last child's draw (children draw in order).
-  bar.children.push_back(ui::leaf({.width = 0, .height = 0}, [](float) { return ui::Size{0, 0}; },
-                                  [rects](const ui::Rect&) {
-                                    ui::reportTitleBar({.drag = {rects->bar}, .buttons = rects->buttons});
-                                  }));
+  bar.children.push_back(ui::leaf(
+      {.width = 0, .height = 0},
+      [](float) {
+        return ui::Size{0, 0};
+      },
+      [rects](const ui::Rect&) { ui::reportTitleBar({.drag = {rects->bar}, .buttons = rects->buttons}); }));
   return bar;
 }
 

@@ -27,8 +27,12 @@ ui::Node App::welcomeView() {
   for (const Slot* s : services.workbench.slots.of(SlotKind::Welcome))
     if (s->view)
       if (auto n = s->view()) items.push_back(std::move(*n));
-  return ui::column({.grow = 1, .alignSelf = ui::Align::Stretch, .gap = 10, .padding = ui::Insets::all(16),
-                     .align = ui::Align::Center, .justify = ui::Justify::Center},
+  return ui::column({.grow = 1,
+                     .alignSelf = ui::Align::Stretch,
+                     .gap = 10,
+                     .padding = ui::Insets::all(16),
+                     .align = ui::Align::Center,
+                     .justify = ui::Justify::Center},
                     std::move(items));
 }
 
