@@ -135,6 +135,8 @@ struct App {
   // The window's own title bar: logo, title, drag area and the window buttons. The full title bar
   // with its menu button replaces it when menus land.
   ui::Node titleBar();
+  // The in-window menu's open pop-up above the view.
+  void menuLayer();
   // The view with no folder open: logo, name, tagline, "Open Folder", the shortcut hint and the
   // recent-projects list (recentList) when it exists.
   ui::Node welcomeView();

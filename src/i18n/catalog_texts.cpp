@@ -7,6 +7,7 @@ namespace i18n::detail {
 
 // clang-format off
 const CatalogRow kCatalogRows[] = {
+    {"menu.open", "Menu", "菜单"},
     {"menu.file", "File", "文件"},
     {"menu.file.openFolder", "Open Folder…", "打开文件夹…"},
     {"menu.file.save", "Save", "保存"},

@@ -166,7 +166,7 @@ const std::vector<std::string> kAddedKeys = {
     "open.argsTitle", "open.argMissing", "open.argUnreadable", "open.argNotFile", "open.argExtraFolder",
     "open.argUnknownOption", "view.noFileHintNoTree", "picker.folderTitle", "picker.open", "picker.up",
     "picker.home", "start.noDisplay", "start.failed", "menu.view.zoomIn", "menu.view.zoomOut",
-    "menu.view.zoomReset", "doc.tooLargeOut", "view.status.softWrap", "panel.noTerminal",
+    "menu.view.zoomReset", "doc.tooLargeOut", "view.status.softWrap", "panel.noTerminal", "menu.open",
 };
 
 // Every key the catalog must hold.

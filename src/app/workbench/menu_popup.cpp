@@ -34,7 +34,9 @@ void addRows(const std::vector<MenuItem>& items, const Services& s, int depth, s
     const Chord* chord = s.keymap.chordFor(c->id);
     MenuRow r = row(MenuRow::Kind::Command, depth);
     r.label = i18n::T(c->titleKey);
-    r.shortcut = chord ? chordText(*chord) : std::string();
+    // A title that names its key already ("Find (Ctrl+F)") gets no second hint.
+    const std::string hint = chord ? chordText(*chord) : std::string();
+    r.shortcut = r.label.find(hint) == std::string::npos ? hint : std::string();
     r.command = c->id;
     r.disabled = !s.commands.isEnabled(c->id);
     out.push_back(std::move(r));

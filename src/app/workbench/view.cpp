@@ -7,6 +7,8 @@
 #include "app/app.h"
 #include "app/core/key_layer.h"
 #include "app/logo.h"
+#include "app/core/services.h"
+#include "app/workbench/menu_popup.h"
 #include "i18n/catalog.h"
 #include "platform/paths.h"
 #include "ui/dialogs.h"
@@ -14,6 +16,7 @@
 #include "ui/icons.h"
 #include "ui/loop.h"
 #include "ui/picker.h"
+#include "ui/probe.h"
 #include "ui/widgets.h"
 
 namespace app {
@@ -77,33 +80,100 @@ ui::Node closeButton(std::function<void()> onClick) {
 
 }  // namespace
 
+// The menu button: three bars, in the accent colour while the menu bar is open.
+ui::Node hamburger(App& a, std::shared_ptr<TitleRects> rects) {
+  return ui::leaf({.width = 26, .height = 26}, [](float) { return ui::Size{26, 26}; }, [&a, rects](const ui::Rect& r) {
+    rects->buttons.push_back(r);
+    Workbench& w = a.services.workbench;
+    ImGui::SetCursorScreenPos(ImVec2(r.x, r.y));
+    if (ImGui::InvisibleButton("##menuButton", ImVec2(r.w, r.h))) {
+      w.menuOpen = !w.menuOpen;
+      w.openMenu.clear();
+      ui::post({});
+    }
+    const ui::Theme& t = ui::theme();
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    if (ImGui::IsItemHovered()) {
+      ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+      dl->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), ui::packed(t.SurfaceHover), 6);
+    }
+    const ui::Color c = w.menuOpen ? t.Accent : t.Text;
+    const float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+    for (int i = -1; i <= 1; ++i) {
+      const float y = cy + static_cast<float>(i) * 4.5f - 0.75f;
+      dl->AddRectFilled(ImVec2(cx - 6, y), ImVec2(cx + 6, y + 1.5f), ui::packed(c));
+    }
+    ui::probe::record("menuButton", "button", i18n::T("menu.open"), r);
+  });
+}
+
+// The top-level menus that have entries, in the menu bar's order.
+std::vector<std::string> topMenus(const Menus& menus) {
+  std::vector<std::string> out;
+  for (const char* m : {"menu.file", "menu.edit", "menu.run", "menu.view", "menu.git", "menu.help"})
+    if (!menus.items(m).empty()) out.push_back(m);
+  return out;
+}
+
+// One button per top-level menu; a click opens its pop-up below the button.
+std::vector<ui::Node> menuBar(App& a, std::shared_ptr<TitleRects> rects) {
+  std::vector<ui::Node> out;
+  const ui::Theme& t = ui::theme();
+  for (const std::string& menu : topMenus(a.services.menus)) {
+    ui::Node label = ui::row({.padding = ui::Insets::xy(9, 1), .align = ui::Align::Center},
+                             {ui::text(i18n::T(menu), {.size = 12, .color = t.Text})});
+    auto inner = label.draw;
+    label.draw = [&a, rects, menu, inner](const ui::Rect& r) {
+      rects->buttons.push_back(r);
+      Workbench& w = a.services.workbench;
+      ImGui::SetCursorScreenPos(ImVec2(r.x, r.y));
+      const bool clicked = ImGui::InvisibleButton(("##menubar." + menu).c_str(), ImVec2(r.w, r.h));
+      const bool open = w.openMenu == menu;
+      if (ImGui::IsItemHovered() || open) {
+        ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+        ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h),
+                                                  ui::packed(ui::theme().SurfaceHover), 5);
+      }
+      if (inner) inner(r);
+      if (clicked) {
+        w.openMenu = open ? std::string() : menu;
+        w.menuAnchorX = r.x;
+        w.menuAnchorY = r.y + r.h + 2;
+        ui::post({});
+      }
+    };
+    out.push_back(std::move(label));
+  }
+  return out;
+}
+
 ui::Node App::titleBar() {
   addWindowIcons();
   const ui::Theme& t = ui::theme();
   auto rects = std::make_shared<TitleRects>();
-  // The same text as the OS window title: the active document, its modified mark and the folder.
+  // The custom title bar stands in for the system's: it carries the window title (the active
+  // document, its modified mark and the folder), or "Corvo" with no folder open.
   std::string title = root.empty() ? "Corvo" : windowTitle(root, activeDocTitle());
   ui::WindowId w = win;
   std::vector<ui::Node> items;
-  items.push_back(ui::gapOf(10));
-  // The logo opens About until the application menu (Help → About) exists.
-  ui::Node logo = logoImage(18);
-  auto drawLogo = logo.draw;
-  logo.draw = [this, rects, drawLogo](const ui::Rect& r) {
-    rects->buttons.push_back(r);
-    if (drawLogo) drawLogo(r);
-    ImGui::SetCursorScreenPos(ImVec2(r.x, r.y));
-    if (ImGui::InvisibleButton("##aboutLogo", ImVec2(r.w, r.h))) services.commands.run("help.about");
-  };
-  items.push_back(std::move(logo));
-  items.push_back(ui::gapOf(8));
-  items.push_back(ui::text(title, {.size = 12, .color = t.TextMuted, .overflow = ui::Overflow::Ellipsis}));
+  items.push_back(ui::row({.width = 40, .align = ui::Align::Center, .justify = ui::Justify::Center}, {logoImage(26)}));
+  items.push_back(hamburger(*this, rects));
+  if (services.workbench.menuOpen) {
+    for (ui::Node& n : menuBar(*this, rects)) items.push_back(std::move(n));
+  } else {
+    items.push_back(ui::gapOf(2));
+    items.push_back(ui::text(title, {.size = 12, .color = t.TextMuted, .overflow = ui::Overflow::Ellipsis}));
+  }
   items.push_back(ui::spacer());
-  items.push_back(tracked(rects, windowButton("win-minimize", "##winMin", [w] { ui::minimize(w); })));
-  items.push_back(tracked(rects, windowButton(ui::isMaximized(w) ? "win-restore" : "win-maximize", "##winMax",
-                                              [w] { ui::toggleMaximize(w); })));
-  items.push_back(tracked(rects, closeButton([w] { ui::requestClose(w); })));
-  ui::Node bar = ui::row({.height = kTitleBarHeight, .alignSelf = ui::Align::Stretch, .align = ui::Align::Center},
+  // The 138-pixel zone of the window buttons.
+  std::vector<ui::Node> buttons;
+  buttons.push_back(tracked(rects, windowButton("win-minimize", "##winMin", [w] { ui::minimize(w); })));
+  buttons.push_back(tracked(rects, windowButton(ui::isMaximized(w) ? "win-restore" : "win-maximize", "##winMax",
+                                                [w] { ui::toggleMaximize(w); })));
+  buttons.push_back(tracked(rects, closeButton([w] { ui::requestClose(w); })));
+  items.push_back(ui::row({.width = 138, .alignSelf = ui::Align::Stretch, .align = ui::Align::Stretch}, std::move(buttons)));
+  ui::Node bar = ui::row({.height = kTitleBarHeight, .minHeight = kTitleBarHeight, .alignSelf = ui::Align::Stretch,
+                          .gap = 4, .padding = {0, 0, 0, 8}, .align = ui::Align::Center, .background = t.Background},
                          std::move(items));
   auto inner = bar.draw;
   bar.draw = [rects, inner](const ui::Rect& r) {
@@ -111,13 +181,32 @@ ui::Node App::titleBar() {
     if (inner) inner(r);
   };
   // Reported after the tree is drawn, from the last child's draw (children draw in order).
-  bar.children.push_back(ui::leaf(
-      {.width = 0, .height = 0},
-      [](float) {
-        return ui::Size{0, 0};
-      },
-      [rects](const ui::Rect&) { ui::reportTitleBar({.drag = {rects->bar}, .buttons = rects->buttons}); }));
+  bar.children.push_back(ui::leaf({.width = 0, .height = 0}, [](float) { return ui::Size{0, 0}; },
+                                  [rects](const ui::Rect&) {
+                                    ui::reportTitleBar({.drag = {rects->bar}, .buttons = rects->buttons});
+                                  }));
   return bar;
+}
+
+// The open menu's pop-up, and closing the menu bar on a press outside its buttons.
+void App::menuLayer() {
+  Workbench& w = services.workbench;
+  if (!w.menuOpen) return;
+  if (!w.openMenu.empty()) {
+    bool open = true;
+    menuPopup("##menuPopup", &open, w.menuAnchorX, w.menuAnchorY, services.menus.items(w.openMenu), services);
+    if (!open) {
+      // A choice or a click outside closes the pop-up and the bar with it.
+      w.openMenu.clear();
+      w.menuOpen = false;
+      ui::post({});
+    }
+    return;
+  }
+  if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !ImGui::IsAnyItemHovered()) {
+    w.menuOpen = false;
+    ui::post({});
+  }
 }
 
 void App::view() {
@@ -147,7 +236,8 @@ void App::view() {
   }
   ui::Node frame = ui::column({.grow = 1, .align = ui::Align::Stretch, .background = th.Background}, std::move(col));
   ui::renderFill(frame);
-  // Layers above the view: the folder browser and message dialogs.
+  // Layers above the view: the menus, the folder browser and message dialogs.
+  menuLayer();
   ui::pickerLayer();
   ui::messageDialogLayer();
 }

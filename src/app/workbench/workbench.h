@@ -26,7 +26,9 @@ struct Workbench {
   bool splitHeld = false, panelHeld = false;
   int railDrag = -1;
   float railDragDY = 0, railDragDist = 0;
-  bool menuOpen = false;  // the in-window menu bar
+  bool menuOpen = false;             // the in-window menu bar
+  std::string openMenu;              // its pop-up's menu ("menu.file"); empty when none is open
+  float menuAnchorX = 0, menuAnchorY = 0;
 
   // Shows the panel on `page`, at least `minHeight` tall (raised to `height` when below it).
   void showPanelPage(const std::string& page, float minHeight = 0, float height = 0);
