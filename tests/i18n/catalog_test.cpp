@@ -166,7 +166,8 @@ const std::vector<std::string> kAddedKeys = {
     "open.argsTitle", "open.argMissing", "open.argUnreadable", "open.argNotFile", "open.argExtraFolder",
     "open.argUnknownOption", "view.noFileHintNoTree", "picker.folderTitle", "picker.open", "picker.up",
     "picker.home", "start.noDisplay", "start.failed", "menu.view.zoomIn", "menu.view.zoomOut",
-    "menu.view.zoomReset", "doc.tooLargeOut", "view.status.softWrap",
+    "menu.view.zoomReset", "doc.tooLargeOut", "view.status.softWrap", "menu.view.nextTab",
+    "menu.view.previousTab",
 };
 
 // Every key the catalog must hold.

@@ -95,10 +95,18 @@ ui::Node plainWorkbench(const std::string& root) {
 }  // namespace
 
 ui::Node App::workbenchView() {
+  // Rows above the editor area (the tab strip), then the editor area's first slot with something.
+  std::vector<ui::Node> col = slotViews(services.workbench.slots, SlotKind::MainTop);
+  ui::Node area = plainWorkbench(root);
   for (const Slot* s : services.workbench.slots.of(SlotKind::EditorArea))
     if (s->view)
-      if (auto n = s->view()) return std::move(*n);
-  return plainWorkbench(root);
+      if (auto n = s->view()) {
+        area = std::move(*n);
+        break;
+      }
+  if (col.empty()) return area;
+  col.push_back(std::move(area));
+  return ui::column({.grow = 1, .alignSelf = ui::Align::Stretch, .align = ui::Align::Stretch}, std::move(col));
 }
 
 ui::Node App::titleBar() {

@@ -6,6 +6,7 @@
 
 #include "app/workbench/panel_order.h"
 #include "app/workbench/slots.h"
+#include "app/workbench/tree_state.h"
 
 namespace app {
 
@@ -18,6 +19,7 @@ struct Workbench {
   std::string panelPage = "panel.run";  // the page shown
   std::vector<std::string> panelOrder = defaultPanelOrder();
   bool minimapOn = true;
+  TreeState tree;  // the project tree's expanded directories and selection
 
   // Shows the panel on `page`, at least `minHeight` tall (raised to `height` when below it).
   void showPanelPage(const std::string& page, float minHeight = 0, float height = 0);
