@@ -19,7 +19,8 @@ void TabMru::drop(uint64_t id) {
   if (it == ids.end()) return;
   const size_t at = static_cast<size_t>(it - ids.begin());
   ids.erase(it);
-  if (at < cycle_->pos) --cycle_->pos;
+  // The step after a closed current tab goes to the one that followed it.
+  if (at <= cycle_->pos && cycle_->pos > 0) --cycle_->pos;
   if (ids.empty()) cycle_.reset();
   else cycle_->pos %= ids.size();
 }

@@ -231,6 +231,9 @@ void overflowList(App& a, const std::shared_ptr<TabsState>& st) {
       activateTab(a, id);
     });
     ui::render(item, r);
+    if (ui::probe::recording() && (row.active || row.modified))
+      ui::probe::record({.id = "tabs.overflow.mark." + std::to_string(row.id), .role = "mark",
+                         .text = row.active ? "✓" : "●", .rect = r});
   };
   std::vector<std::string> all = paths;
   ui::Node closeAll = ui::menuItem(i18n::Tf("ctx.tab.closeAll", static_cast<int>(all.size())),
