@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "app/core/services.h"
 #include "app/docs/docs.h"
@@ -20,8 +21,18 @@ namespace {
 
 constexpr int64_t kLineBytesRead = 512;  // enough of a line for its indent and a bar across the map
 
+// The bars of the document's lines in map coordinates (relative to the map's top-left), made again
+// when the text or the map's size changes: scrolling reads no text.
+struct BarCache {
+  uint64_t doc = 0;
+  textbuf::Version version = -1;
+  float w = 0, h = 0;
+  std::vector<Bar> bars;
+};
+
 struct State {
   float grip = 0;  // where in the viewport marker the pointer holds it while dragging
+  BarCache cache;
 };
 
 EditorView viewOf(const Doc& d) {
@@ -30,21 +41,28 @@ EditorView viewOf(const Doc& d) {
           .scroll = e.scrollY()};
 }
 
-void paintLines(const Doc& d, const ui::Rect& box) {
+const std::vector<Bar>& barsOf(const Doc& d, BarCache& cache, float w, float h) {
   const textbuf::Snapshot& snap = d.st->buffer().current();
+  if (cache.doc == d.id && cache.version == snap.version() && cache.w == w && cache.h == h) return cache.bars;
+  cache = {.doc = d.id, .version = snap.version(), .w = w, .h = h, .bars = {}};
   const int64_t n = snap.lineCount();
-  const Cells c = cells(0, n, box.h);
-  const ui::Theme& t = ui::theme();
-  const ImU32 plain = ui::packed(t.TextMuted), comment = ui::packed(ui::withAlpha(t.TextMuted, 0.55));
-  ImDrawList* dl = ImGui::GetWindowDrawList();
+  const Cells c = cells(0, n, h);
   for (int64_t line = 0; line < n; line += c.every) {
     const textbuf::ByteOffset from = snap.lineStart(textbuf::LineIndex{line});
     const textbuf::ByteOffset end = snap.lineEnd(textbuf::LineIndex{line});
     const textbuf::ByteOffset to{std::min(end.value, from.value + kLineBytesRead)};
-    auto b = bar(snap.text(from, to), line, 0, box.x, box.y, box.w, c);
-    if (!b) continue;
-    dl->AddRectFilled(ImVec2(b->x, b->y), ImVec2(b->x + b->w, b->y + b->h), b->comment ? comment : plain);
+    if (auto b = bar(snap.text(from, to), line, 0, 0, 0, w, c)) cache.bars.push_back(*b);
   }
+  return cache.bars;
+}
+
+void paintLines(const Doc& d, BarCache& cache, const ui::Rect& box) {
+  const ui::Theme& t = ui::theme();
+  const ImU32 plain = ui::packed(t.TextMuted), comment = ui::packed(ui::withAlpha(t.TextMuted, 0.55));
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  for (const Bar& b : barsOf(d, cache, box.w, box.h))
+    dl->AddRectFilled(ImVec2(box.x + b.x, box.y + b.y), ImVec2(box.x + b.x + b.w, box.y + b.y + b.h),
+                      b.comment ? comment : plain);
 }
 
 void paintMarker(const Geometry& g, const ui::Rect& box) {
@@ -103,7 +121,7 @@ std::optional<ui::Node> view(App& a, const std::shared_ptr<State>& st) {
                                               ui::packed(ui::withAlpha(t.Border, 0.55)));
     const ui::Rect box{r.x + 1, r.y, r.w - 1, g->drawHeight};
     ImGui::PushClipRect(ImVec2(box.x, box.y), ImVec2(box.x + box.w, box.y + box.h), true);
-    paintLines(*d, box);
+    paintLines(*d, st->cache, box);
     paintMarker(*g, box);
     ImGui::PopClipRect();
     handleInput(*d, *st, v, *g, box);

@@ -2,6 +2,8 @@
 // the case of other letters are told apart by their folders as well, which is what the label is for.
 #include "app/tabs/tab_labels.h"
 
+#include <unordered_map>
+
 #include "util/strings.h"
 
 namespace app::tabs {
@@ -49,19 +51,28 @@ std::string shortestUniqueSuffix(std::string_view path, const std::vector<std::s
 }
 
 std::vector<std::string> tabLabels(const std::vector<std::string>& paths) {
+  // Base names once per path; only paths that share theirs with another need the longer label.
+  std::vector<std::string> bases, keys;
+  bases.reserve(paths.size());
+  keys.reserve(paths.size());
+  std::unordered_map<std::string, int> count;
+  for (const std::string& p : paths) {
+    const size_t cut = p.find_last_of("/\\");
+    bases.push_back(cut == std::string::npos ? p : p.substr(cut + 1));
+    keys.push_back(util::toLowerAscii(bases.back()));
+    ++count[keys.back()];
+  }
   std::vector<std::string> out;
   out.reserve(paths.size());
-  for (const std::string& p : paths) {
-    const std::string base = baseKey(p);
-    bool twin = false;
-    for (const std::string& o : paths)
-      if (&o != &p && baseKey(o) == base) twin = true;
-    if (!twin) {
-      std::vector<std::string> segs = segments(p);
-      out.push_back(segs.empty() ? p : segs.back());
+  for (size_t i = 0; i < paths.size(); ++i) {
+    if (count[keys[i]] < 2) {
+      out.push_back(bases[i]);
       continue;
     }
-    out.push_back(shortestUniqueSuffix(p, paths));
+    std::vector<std::string> twins;
+    for (size_t j = 0; j < paths.size(); ++j)
+      if (j != i && keys[j] == keys[i]) twins.push_back(paths[j]);
+    out.push_back(shortestUniqueSuffix(paths[i], twins));
   }
   return out;
 }

@@ -10,7 +10,6 @@
 #include "app/docs/docs.h"
 #include "app/docs/save.h"
 #include "app/settings.h"
-#include "app/tabs/tab_labels.h"
 #include "app/tabs/tabs.h"
 #include "app/workbench/menu_popup.h"
 #include "i18n/catalog.h"
@@ -191,9 +190,7 @@ void overflowList(App& a, const std::shared_ptr<TabsState>& st) {
     st->overflowOpen = false;
     return;
   }
-  std::vector<std::string> paths;
-  for (auto& d : a.docs) paths.push_back(d->path);
-  const std::vector<std::string> labels = tabLabels(paths);
+  const std::vector<std::string>& labels = tabLabelsOf(a, *st);
   struct Row {
     uint64_t id;
     std::string label;
@@ -235,7 +232,8 @@ void overflowList(App& a, const std::shared_ptr<TabsState>& st) {
       ui::probe::record({.id = "tabs.overflow.mark." + std::to_string(row.id), .role = "mark",
                          .text = row.active ? "✓" : "●", .rect = r});
   };
-  std::vector<std::string> all = paths;
+  std::vector<std::string> all;
+  for (auto& d : a.docs) all.push_back(d->path);
   ui::Node closeAll = ui::menuItem(i18n::Tf("ctx.tab.closeAll", static_cast<int>(all.size())),
                                    {.id = "tabs.closeAll"}, [&a, st, all] {
                                      st->overflowOpen = false;
@@ -282,9 +280,7 @@ std::optional<ui::Node> tabBar(App& a, const std::shared_ptr<TabsState>& st) {
     st->mru.touch(active->id);
     st->seenActive = active->id;
   }
-  std::vector<std::string> paths;
-  for (auto& d : a.docs) paths.push_back(d->path);
-  const std::vector<std::string> labels = tabLabels(paths);
+  const std::vector<std::string>& labels = tabLabelsOf(a, *st);
   std::vector<ui::Node> tabs;
   int activeIndex = -1;
   for (size_t i = 0; i < a.docs.size(); ++i) {

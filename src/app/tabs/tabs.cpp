@@ -6,6 +6,7 @@
 
 #include "app/core/services.h"
 #include "app/docs/docs.h"
+#include "app/tabs/tab_labels.h"
 
 namespace app::tabs {
 
@@ -15,6 +16,17 @@ void activateTab(App& a, uint64_t id) {
   a.active = d->path;
   a.wantFocus = true;
   a.syncTitle();
+}
+
+const std::vector<std::string>& tabLabelsOf(App& a, TabsState& st) {
+  std::vector<std::string> paths;
+  paths.reserve(a.docs.size());
+  for (auto& d : a.docs) paths.push_back(d->path);
+  if (paths != st.labelPaths || st.labels.size() != paths.size()) {
+    st.labels = tabLabels(paths);
+    st.labelPaths = std::move(paths);
+  }
+  return st.labels;
 }
 
 void cycleTabs(App& a, TabsState& st, CycleDirection dir) {

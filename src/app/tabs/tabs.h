@@ -33,7 +33,11 @@ struct TabsState {
   bool tabMenuOpen = false;    // the tab's context menu is shown
   ui::Rect tabMenuAnchor{};
   std::vector<uint64_t> closing;  // close buttons pressed this frame, closed after it
+  std::vector<std::string> labelPaths, labels;  // the labels of the tabs, made again when the paths change
 };
+
+// The labels of the open documents in tab order (tab_labels.h), kept until the documents change.
+const std::vector<std::string>& tabLabelsOf(App& a, TabsState& st);
 
 // The menu a right-click on a tab opens (after making that tab active), when it has entries.
 inline constexpr const char* kTabContextMenu = "tab.context";
