@@ -101,8 +101,8 @@ int main() {
       a->services.workbench.minimapOn = map;
       host.frames(2);
       const Stats s = timeFrames(host, 300, scrolling);
-      std::printf("  while scrolling, minimap %s median %6.3f ms  p99 %6.3f ms\n", map ? "on " : "off", s.median,
-                  s.p99);
+      std::printf("  scrolling (%s pass), minimap %s median %6.3f ms  p99 %6.3f ms\n", round == 0 ? "first" : "second",
+                  map ? "on " : "off", s.median, s.p99);
     }
   a->services.workbench.minimapOn = true;
   host.frames(2);

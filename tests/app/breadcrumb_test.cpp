@@ -21,7 +21,8 @@ TEST(Breadcrumb, SegmentsRelativeToTheFolderOrTheBaseNameOutsideIt) {
     std::vector<std::string> crumbs;
   };
   const Case cases[] = {
-      {"/w/proj", "/w/proj/cmd/app/main.go",
+      {"/w/proj",
+       "/w/proj/cmd/app/main.go",
        {"cmd=/w/proj/cmd", "app=/w/proj/cmd/app", "main.go=/w/proj/cmd/app/main.go"}},
       {"/w/proj/", "/w/proj//./a.go", {"a.go=/w/proj/a.go"}},
       // A sibling whose name starts with the folder's is outside it.

@@ -48,7 +48,7 @@ std::vector<uint64_t> walk(TabMru& m, CycleDirection dir, const std::vector<uint
 TEST(TabMru, CyclesThroughTheRecentlyUsedOrderUntilCtrlIsReleased) {
   TabMru m;
   for (uint64_t id : {1, 2, 3, 4}) m.touch(id);  // opened in order: 4 is the most recent
-  m.touch(2);                                     // then tab 2 was used
+  m.touch(2);                                    // then tab 2 was used
   const std::vector<uint64_t> open = {1, 2, 3, 4};
   // Holding Ctrl: each Tab goes one further back, wrapping round.
   EXPECT_EQ(walk(m, CycleDirection::Older, open, 4), (std::vector<uint64_t>{4, 3, 1, 2}));

@@ -199,8 +199,8 @@ TEST(MinimapView, LongFileGetsAMapThatScrollsTheEditorShortFileNone) {
   const ui::probe::Item* map = ui::probe::findId("minimap");
   ASSERT_NE(map, nullptr);
   EXPECT_FLOAT_EQ(map->rect.w, 88);
-  const app::minimap::EditorView v{.lines = 2401, .content = d.st->contentHeight(),
-                                   .height = d.st->viewportHeight(), .scroll = 0};
+  const app::minimap::EditorView v{
+      .lines = 2401, .content = d.st->contentHeight(), .height = d.st->viewportHeight(), .scroll = 0};
   auto g = app::minimap::geometry(v);
   ASSERT_TRUE(g.has_value());
   EXPECT_FLOAT_EQ(map->rect.h, g->drawHeight);

@@ -26,9 +26,9 @@ ui::Node separatorMark() { return ui::text("›", {.size = 11, .color = ui::them
 ui::Node crumbButton(App& a, const std::shared_ptr<Hover>& hover, const std::string& text, const std::string& path) {
   const ui::Theme& t = ui::theme();
   const bool hot = hover->path == path;
-  ui::Node n = ui::box({.padding = {1, 3, 1, 3}, .background = hot ? t.SurfaceHover : ui::Color{0, 0, 0, 0},
-                        .radius = 3},
-                       ui::text(text, {.size = 11, .color = hot ? t.Accent : t.TextMuted}));
+  ui::Node n =
+      ui::box({.padding = {1, 3, 1, 3}, .background = hot ? t.SurfaceHover : ui::Color{0, 0, 0, 0}, .radius = 3},
+              ui::text(text, {.size = 11, .color = hot ? t.Accent : t.TextMuted}));
   n.key = "crumb:" + path;
   n.draw = [&a, hover, text, path](const ui::Rect& r) {
     ImGui::SetCursorScreenPos(ImVec2(r.x, r.y));
@@ -65,7 +65,8 @@ std::optional<ui::Node> bar(App& a, const std::shared_ptr<Hover>& hover) {
   const std::vector<Crumb> segs = crumbSegments(a.root, d->path);
   std::vector<ui::Node> items;
   if (!a.root.empty() && segs.size() > 1) {
-    items.push_back(crumbButton(a, hover, platform::baseName(platform::cleanPath(a.root)), platform::cleanPath(a.root)));
+    items.push_back(
+        crumbButton(a, hover, platform::baseName(platform::cleanPath(a.root)), platform::cleanPath(a.root)));
     items.push_back(separatorMark());
   }
   for (size_t i = 0; i + 1 < segs.size(); ++i) {
@@ -74,9 +75,9 @@ std::optional<ui::Node> bar(App& a, const std::shared_ptr<Hover>& hover) {
   }
   items.push_back(ui::text(segs.back().name, {.size = 11, .color = t.Text, .overflow = ui::Overflow::Ellipsis}));
   // The preview switch of Markdown and SVG documents joins the bar with the document viewer.
-  return ui::row({.height = 22, .alignSelf = ui::Align::Stretch, .gap = 2, .padding = {0, 6, 0, 6},
-                  .align = ui::Align::Center},
-                 std::move(items));
+  return ui::row(
+      {.height = 22, .alignSelf = ui::Align::Stretch, .gap = 2, .padding = {0, 6, 0, 6}, .align = ui::Align::Center},
+      std::move(items));
 }
 
 }  // namespace

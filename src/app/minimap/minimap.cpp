@@ -37,7 +37,9 @@ struct State {
 
 EditorView viewOf(const Doc& d) {
   const ui::editor::Editor& e = *d.st;
-  return {.lines = e.buffer().lineCount(), .content = e.contentHeight(), .height = e.viewportHeight(),
+  return {.lines = e.buffer().lineCount(),
+          .content = e.contentHeight(),
+          .height = e.viewportHeight(),
           .scroll = e.scrollY()};
 }
 
@@ -109,24 +111,30 @@ std::optional<ui::Node> view(App& a, const std::shared_ptr<State>& st) {
   const uint64_t id = doc->id;
   const bool shown = geometry(viewOf(*doc)).has_value();
   ui::Box b{.width = shown ? kWidth : 0, .alignSelf = ui::Align::Stretch};
-  return ui::leaf(b, [](float) { return ui::Size{0, 0}; }, [&a, st, id, shown](const ui::Rect& r) {
-    Doc* d = findById(a, id);
-    if (!d || !d->st) return;
-    const EditorView v = viewOf(*d);
-    const std::optional<Geometry> g = geometry(v);
-    if (g.has_value() != shown) ui::requestFrame();  // the editor's layout changed under the map
-    if (!g || !shown) return;
-    const ui::Theme& t = ui::theme();
-    ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + 1, r.y + r.h),
-                                              ui::packed(ui::withAlpha(t.Border, 0.55)));
-    const ui::Rect box{r.x + 1, r.y, r.w - 1, g->drawHeight};
-    ImGui::PushClipRect(ImVec2(box.x, box.y), ImVec2(box.x + box.w, box.y + box.h), true);
-    paintLines(*d, st->cache, box);
-    paintMarker(*g, box);
-    ImGui::PopClipRect();
-    handleInput(*d, *st, v, *g, box);
-    if (ui::probe::recording()) ui::probe::record({.id = "minimap", .role = "minimap", .rect = {r.x, r.y, r.w, box.h}});
-  });
+  return ui::leaf(
+      b,
+      [](float) {
+        return ui::Size{0, 0};
+      },
+      [&a, st, id, shown](const ui::Rect& r) {
+        Doc* d = findById(a, id);
+        if (!d || !d->st) return;
+        const EditorView v = viewOf(*d);
+        const std::optional<Geometry> g = geometry(v);
+        if (g.has_value() != shown) ui::requestFrame();  // the editor's layout changed under the map
+        if (!g || !shown) return;
+        const ui::Theme& t = ui::theme();
+        ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + 1, r.y + r.h),
+                                                  ui::packed(ui::withAlpha(t.Border, 0.55)));
+        const ui::Rect box{r.x + 1, r.y, r.w - 1, g->drawHeight};
+        ImGui::PushClipRect(ImVec2(box.x, box.y), ImVec2(box.x + box.w, box.y + box.h), true);
+        paintLines(*d, st->cache, box);
+        paintMarker(*g, box);
+        ImGui::PopClipRect();
+        handleInput(*d, *st, v, *g, box);
+        if (ui::probe::recording())
+          ui::probe::record({.id = "minimap", .role = "minimap", .rect = {r.x, r.y, r.w, box.h}});
+      });
 }
 
 }  // namespace
@@ -135,11 +143,14 @@ void install(Services& s) {
   App& a = s.app;
   Workbench& w = s.workbench;
   auto st = std::make_shared<State>();
-  s.commands.add({.id = "view.minimap", .titleKey = "menu.view.minimap", .icon = "",
-                  .run = [&w] {
-                    w.minimapOn = !w.minimapOn;
-                    ui::requestFrame();
-                  },
+  s.commands.add({.id = "view.minimap",
+                  .titleKey = "menu.view.minimap",
+                  .icon = "",
+                  .run =
+                      [&w] {
+                        w.minimapOn = !w.minimapOn;
+                        ui::requestFrame();
+                      },
                   .enabled = {}});
   s.menus.add("menu.view", menuCommand("view.minimap"));
   s.workbench.slots.add(SlotKind::EditorSide, viewSlot("minimap", 10, [&a, st] { return view(a, st); }));

@@ -33,8 +33,7 @@ Cells cells(int64_t a, int64_t b, float h) {
 
 bool isCommentLine(std::string_view text) {
   const std::string_view t = util::trim(text);
-  return t.starts_with("//") || t.starts_with("/*") || t.starts_with("*") || t.starts_with("#") ||
-         t.starts_with("--");
+  return t.starts_with("//") || t.starts_with("/*") || t.starts_with("*") || t.starts_with("#") || t.starts_with("--");
 }
 
 std::optional<Bar> bar(std::string_view text, int64_t line, int64_t a, float x, float y, float w, const Cells& c) {
@@ -42,9 +41,12 @@ std::optional<Bar> bar(std::string_view text, int64_t line, int64_t a, float x, 
   if (trimmed.empty()) return std::nullopt;
   float indent = 0;
   for (char ch : text) {
-    if (ch == '\t') indent += 4;
-    else if (ch == ' ') indent += 1;
-    else break;
+    if (ch == '\t')
+      indent += 4;
+    else if (ch == ' ')
+      indent += 1;
+    else
+      break;
   }
   // Characters above U+007F are wide: a lead byte counts 2, continuation bytes nothing.
   float chars = 0;

@@ -19,9 +19,9 @@ struct EditorView {
 };
 
 struct Geometry {
-  float drawHeight = 0;  // D
-  float visible = 1;     // F: the part of the text the editor shows (1 when it all fits)
-  float start = 0;       // S: where the shown part starts, as a fraction of the text
+  float drawHeight = 0;    // D
+  float visible = 1;       // F: the part of the text the editor shows (1 when it all fits)
+  float start = 0;         // S: where the shown part starts, as a fraction of the text
   float markerHeight = 3;  // the viewport marker's height for the pointer
 };
 

@@ -21,8 +21,10 @@ void TabMru::drop(uint64_t id) {
   ids.erase(it);
   // The step after a closed current tab goes to the one that followed it.
   if (at <= cycle_->pos && cycle_->pos > 0) --cycle_->pos;
-  if (ids.empty()) cycle_.reset();
-  else cycle_->pos %= ids.size();
+  if (ids.empty())
+    cycle_.reset();
+  else
+    cycle_->pos %= ids.size();
 }
 
 std::optional<uint64_t> TabMru::step(CycleDirection dir, const std::vector<uint64_t>& open) {

@@ -21,7 +21,7 @@
 namespace app::tabs {
 namespace {
 
-constexpr float kWheelStep = 40;   // pixels the strip moves per wheel notch
+constexpr float kWheelStep = 40;    // pixels the strip moves per wheel notch
 constexpr float kPopupWidth = 190;  // the pop-up menu's width
 constexpr float kPopupRow = 26;     // a menu row's height
 
@@ -74,7 +74,10 @@ ui::Node labelButton(App& a, const std::shared_ptr<TabsState>& st, const Doc& d,
       }
     }
     if (ui::probe::recording())
-      ui::probe::record({.id = "tab." + std::to_string(id), .role = "tab", .text = label, .rect = r,
+      ui::probe::record({.id = "tab." + std::to_string(id),
+                         .role = "tab",
+                         .text = label,
+                         .rect = r,
                          .state = active ? "active" : ""});
   };
   return n;
@@ -98,8 +101,8 @@ ui::Node tabNode(App& a, const std::shared_ptr<TabsState>& st, const Doc& d, con
   close.tooltip = i18n::T("view.close");
   close.id = "##tabClose" + std::to_string(d.id);
   const uint64_t id = d.id;
-  ui::Node n = ui::row(b, {labelButton(a, st, d, label, active),
-                           ui::iconButton(close, [&a, st, id] { closeLater(a, st, id); })});
+  ui::Node n = ui::row(
+      b, {labelButton(a, st, d, label, active), ui::iconButton(close, [&a, st, id] { closeLater(a, st, id); })});
   n.key = "tab" + std::to_string(id);
   n.draw = [st, id](const ui::Rect& r) {
     if (ImGui::IsWindowHovered() && ImGui::IsMouseHoveringRect(vmin(r), vmax(r))) st->hovered = id;
@@ -111,47 +114,52 @@ ui::Node tabNode(App& a, const std::shared_ptr<TabsState>& st, const Doc& d, con
 ui::Node strip(App& a, const std::shared_ptr<TabsState>& st, std::vector<ui::Node> tabs, int activeIndex) {
   auto inner = std::make_shared<ui::Node>(ui::row({.gap = 6, .align = ui::Align::Center}, std::move(tabs)));
   const float h = stripHeight();
-  return ui::leaf({.height = h, .grow = 1, .shrink = 1}, [](float) { return ui::Size{0, 0}; },
-                  [&a, st, inner, activeIndex, h](const ui::Rect& r) {
-                    const ImGuiIO& io = ImGui::GetIO();
-                    const float natural = ui::measureNode(*inner, ui::kUnbounded).w;
-                    const float maxX = std::max(0.0f, natural - r.w);
-                    if (ImGui::IsWindowHovered() && ImGui::IsMouseHoveringRect(vmin(r), vmax(r))) {
-                      const float wheel = io.MouseWheelH != 0 ? io.MouseWheelH : io.MouseWheel;
-                      st->scrollX -= wheel * kWheelStep;
-                    }
-                    st->scrollX = std::clamp(st->scrollX, 0.0f, maxX);
-                    ui::Rect area{r.x - st->scrollX, r.y, std::max(natural, r.w), h};
-                    ui::layoutTree(*inner, area);
-                    // A newly active tab is brought into view in the frame it becomes active.
-                    if (a.active != st->lastActivePath && activeIndex >= 0 &&
-                        activeIndex < static_cast<int>(inner->children.size())) {
-                      const ui::Rect& tab = inner->children[static_cast<size_t>(activeIndex)].rect;
-                      if (tab.x < r.x) st->scrollX -= r.x - tab.x;
-                      else if (tab.x + tab.w > r.x + r.w) st->scrollX += tab.x + tab.w - (r.x + r.w);
-                      st->scrollX = std::clamp(st->scrollX, 0.0f, maxX);
-                      area.x = r.x - st->scrollX;
-                      ui::layoutTree(*inner, area);
-                    }
-                    st->lastActivePath = a.active;
-                    st->hovered = 0;
-                    ImGui::PushClipRect(vmin(r), vmax(r), true);
-                    ui::drawTree(*inner);
-                    ImGui::PopClipRect();
-                    // The overflow button comes and goes with the overflow: one more frame shows it.
-                    if ((maxX > 0) != (st->overflowX > 0)) ui::requestFrame();
-                    st->overflowX = maxX;
-                    if (ui::probe::recording())
-                      ui::probe::record({.id = "tabs.strip", .role = "scroll", .rect = r,
-                                         .state = maxX > 0 ? "overflow" : ""});
-                  });
+  return ui::leaf(
+      {.height = h, .grow = 1, .shrink = 1},
+      [](float) {
+        return ui::Size{0, 0};
+      },
+      [&a, st, inner, activeIndex, h](const ui::Rect& r) {
+        const ImGuiIO& io = ImGui::GetIO();
+        const float natural = ui::measureNode(*inner, ui::kUnbounded).w;
+        const float maxX = std::max(0.0f, natural - r.w);
+        if (ImGui::IsWindowHovered() && ImGui::IsMouseHoveringRect(vmin(r), vmax(r))) {
+          const float wheel = io.MouseWheelH != 0 ? io.MouseWheelH : io.MouseWheel;
+          st->scrollX -= wheel * kWheelStep;
+        }
+        st->scrollX = std::clamp(st->scrollX, 0.0f, maxX);
+        ui::Rect area{r.x - st->scrollX, r.y, std::max(natural, r.w), h};
+        ui::layoutTree(*inner, area);
+        // A newly active tab is brought into view in the frame it becomes active.
+        if (a.active != st->lastActivePath && activeIndex >= 0 &&
+            activeIndex < static_cast<int>(inner->children.size())) {
+          const ui::Rect& tab = inner->children[static_cast<size_t>(activeIndex)].rect;
+          if (tab.x < r.x)
+            st->scrollX -= r.x - tab.x;
+          else if (tab.x + tab.w > r.x + r.w)
+            st->scrollX += tab.x + tab.w - (r.x + r.w);
+          st->scrollX = std::clamp(st->scrollX, 0.0f, maxX);
+          area.x = r.x - st->scrollX;
+          ui::layoutTree(*inner, area);
+        }
+        st->lastActivePath = a.active;
+        st->hovered = 0;
+        ImGui::PushClipRect(vmin(r), vmax(r), true);
+        ui::drawTree(*inner);
+        ImGui::PopClipRect();
+        // The overflow button comes and goes with the overflow: one more frame shows it.
+        if ((maxX > 0) != (st->overflowX > 0)) ui::requestFrame();
+        st->overflowX = maxX;
+        if (ui::probe::recording())
+          ui::probe::record({.id = "tabs.strip", .role = "scroll", .rect = r, .state = maxX > 0 ? "overflow" : ""});
+      });
 }
 
 ui::Node overflowButton(const std::shared_ptr<TabsState>& st) {
   const ui::Theme& t = ui::theme();
-  ui::Node n = ui::box({.width = 22, .height = stripHeight(), .align = ui::Align::Center,
-                        .justify = ui::Justify::Center},
-                       ui::text("⋯", {.size = 13, .color = t.TextMuted}));
+  ui::Node n =
+      ui::box({.width = 22, .height = stripHeight(), .align = ui::Align::Center, .justify = ui::Justify::Center},
+              ui::text("⋯", {.size = 13, .color = t.TextMuted}));
   n.draw = [st](const ui::Rect& r) {
     const ui::Theme& th = ui::theme();
     ImGui::SetCursorScreenPos(vmin(r));
@@ -208,9 +216,9 @@ void overflowList(App& a, const std::shared_ptr<TabsState>& st) {
   const float content = 10 + kPopupRow * static_cast<float>(rows->size()) + tail;
   const ui::Rect place = popupPlace(st->overflowAnchor, content);
   const float listH = std::max(kPopupRow, std::min(kPopupRow * static_cast<float>(rows->size()), place.h - 10 - tail));
-  static int openedAt = -1;  // the frame the list was opened in: it scrolls to the active row once
-  const bool first = openedAt != ImGui::GetFrameCount() - 1;
-  openedAt = ImGui::GetFrameCount();
+  // The list scrolls to the active row in its first frame (it was not drawn the frame before).
+  const bool first = st->overflowFrame != ImGui::GetFrameCount() - 1;
+  st->overflowFrame = ImGui::GetFrameCount();
   ui::VirtualListOptions list;
   list.id = "tabs.overflowList";
   list.count = static_cast<int>(rows->size());
@@ -229,32 +237,38 @@ void overflowList(App& a, const std::shared_ptr<TabsState>& st) {
     });
     ui::render(item, r);
     if (ui::probe::recording() && (row.active || row.modified))
-      ui::probe::record({.id = "tabs.overflow.mark." + std::to_string(row.id), .role = "mark",
-                         .text = row.active ? "✓" : "●", .rect = r});
+      ui::probe::record({.id = "tabs.overflow.mark." + std::to_string(row.id),
+                         .role = "mark",
+                         .text = row.active ? "✓" : "●",
+                         .rect = r});
   };
   std::vector<std::string> all;
   for (auto& d : a.docs) all.push_back(d->path);
-  ui::Node closeAll = ui::menuItem(i18n::Tf("ctx.tab.closeAll", static_cast<int>(all.size())),
-                                   {.id = "tabs.closeAll"}, [&a, st, all] {
-                                     st->overflowOpen = false;
-                                     ui::post([&a, all] { closeDocs(a, all); });
-                                   });
-  ui::Node content2 =
-      ui::column({.padding = ui::Insets::all(5), .align = ui::Align::Stretch},
-                 {ui::virtualList({.height = listH, .alignSelf = ui::Align::Stretch}, list), ui::separator(5),
-                  std::move(closeAll)});
+  ui::Node closeAll =
+      ui::menuItem(i18n::Tf("ctx.tab.closeAll", static_cast<int>(all.size())), {.id = "tabs.closeAll"}, [&a, st, all] {
+        st->overflowOpen = false;
+        ui::post([&a, all] { closeDocs(a, all); });
+      });
+  ui::Node content2 = ui::column({.padding = ui::Insets::all(5), .align = ui::Align::Stretch},
+                                 {ui::virtualList({.height = listH, .alignSelf = ui::Align::Stretch}, list),
+                                  ui::separator(5), std::move(closeAll)});
   ui::overlay("tabs.overflowPopup", &st->overflowOpen, std::move(content2),
               {.x = place.x, .y = place.y, .width = kPopupWidth, .maxHeight = 0});
 }
 
 // The layers the bar opens, drawn after it: the overflow list and the tab menu.
 ui::Node layers(App& a, const std::shared_ptr<TabsState>& st) {
-  return ui::leaf({.width = 0, .height = 0}, [](float) { return ui::Size{0, 0}; }, [&a, st](const ui::Rect&) {
-    overflowList(a, st);
-    if (st->tabMenuOpen)
-      menuPopup("tabs.contextMenu", &st->tabMenuOpen, st->tabMenuAnchor.x,
-                st->tabMenuAnchor.y + st->tabMenuAnchor.h + 2, a.services.menus.items(kTabContextMenu), a.services);
-  });
+  return ui::leaf(
+      {.width = 0, .height = 0},
+      [](float) {
+        return ui::Size{0, 0};
+      },
+      [&a, st](const ui::Rect&) {
+        overflowList(a, st);
+        if (st->tabMenuOpen)
+          menuPopup("tabs.contextMenu", &st->tabMenuOpen, st->tabMenuAnchor.x,
+                    st->tabMenuAnchor.y + st->tabMenuAnchor.h + 2, a.services.menus.items(kTabContextMenu), a.services);
+      });
 }
 
 // Draws the bar's bottom rule over its box.
@@ -293,9 +307,9 @@ std::optional<ui::Node> tabBar(App& a, const std::shared_ptr<TabsState>& st) {
   items.push_back(strip(a, st, std::move(tabs), activeIndex));
   if (st->overflowX > 0) items.push_back(overflowButton(st));
   items.push_back(layers(a, st));
-  return withBottomRule(ui::row({.alignSelf = ui::Align::Stretch, .gap = 4, .padding = ui::Insets::all(4),
-                                 .align = ui::Align::Center},
-                                std::move(items)));
+  return withBottomRule(
+      ui::row({.alignSelf = ui::Align::Stretch, .gap = 4, .padding = ui::Insets::all(4), .align = ui::Align::Center},
+              std::move(items)));
 }
 
 }  // namespace app::tabs

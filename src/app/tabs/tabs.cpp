@@ -46,10 +46,16 @@ void install(Services& s) {
     if (st->seenActive == d.id) st->seenActive = 0;
   });
   auto haveTwo = [&a] { return a.docs.size() > 1; };
-  s.commands.add({.id = "tabs.next", .titleKey = "menu.view.nextTab", .icon = "",
-                  .run = [&a, st] { cycleTabs(a, *st, CycleDirection::Older); }, .enabled = haveTwo});
-  s.commands.add({.id = "tabs.previous", .titleKey = "menu.view.previousTab", .icon = "",
-                  .run = [&a, st] { cycleTabs(a, *st, CycleDirection::Newer); }, .enabled = haveTwo});
+  s.commands.add({.id = "tabs.next",
+                  .titleKey = "menu.view.nextTab",
+                  .icon = "",
+                  .run = [&a, st] { cycleTabs(a, *st, CycleDirection::Older); },
+                  .enabled = haveTwo});
+  s.commands.add({.id = "tabs.previous",
+                  .titleKey = "menu.view.previousTab",
+                  .icon = "",
+                  .run = [&a, st] { cycleTabs(a, *st, CycleDirection::Newer); },
+                  .enabled = haveTwo});
   s.workbench.slots.add(SlotKind::MainTop, viewSlot("tabs.strip", 10, [&a, st] { return tabBar(a, st); }));
 }
 

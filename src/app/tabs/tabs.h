@@ -29,10 +29,11 @@ struct TabsState {
   float overflowX = 0;         // how far the tabs reached past the strip last frame (0: they fit)
   uint64_t hovered = 0;        // the tab under the pointer last frame
   bool overflowOpen = false;   // the list of every tab is shown
+  int overflowFrame = -1;      // the frame that last drew the list
   ui::Rect overflowAnchor{};
-  bool tabMenuOpen = false;    // the tab's context menu is shown
+  bool tabMenuOpen = false;  // the tab's context menu is shown
   ui::Rect tabMenuAnchor{};
-  std::vector<uint64_t> closing;  // close buttons pressed this frame, closed after it
+  std::vector<uint64_t> closing;                // close buttons pressed this frame, closed after it
   std::vector<std::string> labelPaths, labels;  // the labels of the tabs, made again when the paths change
 };
 
