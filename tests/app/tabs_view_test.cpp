@@ -7,6 +7,7 @@
 #include <SDL_events.h>
 
 #include "app/minimap/minimap_model.h"
+#include "app/tabs/tabs.h"
 #include "docs_harness.h"
 #include "platform/paths.h"
 
@@ -127,6 +128,37 @@ TEST(TabStrip, CloseButtonsCloseAfterTheFrameAndTheLastTabBecomesActive) {
   app::CloseDoc(*h.a, pc);
   ASSERT_TRUE(h.until([&] { return h.a->docs.empty(); }));
   EXPECT_EQ(ui::probe::findId("tabs.strip"), nullptr);
+}
+
+TEST(TabStrip, RightClickActivatesAndOpensTheTabMenuCloseAllClosesEveryTab) {
+  Harness h("en");
+  const std::string pa = h.open(h.file("a.txt", "a\n")).path;
+  h.open(h.file("b.txt", "b\n"));
+  h.host.frames(2);
+  // Without entries in the tab menu a right click only activates.
+  ASSERT_TRUE(h.host.clickText("a.txt", ui::MouseButton::Right));
+  h.host.frame();
+  EXPECT_EQ(h.a->active, pa);
+  EXPECT_EQ(ui::probe::findAll("menuitem").size(), 0u);
+  // A capability's entry shows in the menu the right click opens, and acts on the active tab.
+  h.a->services.menus.add(app::tabs::kTabContextMenu, app::menuCommand("file.closeTab"));
+  h.a->services.commands.run("tabs.next");
+  h.host.frames(2);
+  ASSERT_TRUE(h.host.clickText("a.txt", ui::MouseButton::Right));
+  h.host.frame();
+  EXPECT_EQ(h.a->active, pa);
+  ASSERT_TRUE(h.host.clickText("Close Tab"));
+  ASSERT_TRUE(h.until([&] { return h.a->docs.size() == 1; }));
+  EXPECT_EQ(app::find(*h.a, pa), nullptr);
+
+  // Close All from the overflow list (the strip overflows in a narrow window).
+  for (int i = 0; i < 30; ++i) h.open(h.file("more" + std::to_string(i) + ".txt", "m\n"));
+  h.host.frames(3);
+  clickItem(h, ui::probe::findId("tabs.overflow"));
+  h.host.frame();
+  ASSERT_TRUE(h.host.clickText("Close All (31)"));
+  ASSERT_TRUE(h.until([&] { return h.a->docs.empty(); }));
+  EXPECT_TRUE(h.a->active.empty());
 }
 
 SDL_Event keyEvent(Uint32 type, SDL_Scancode key, Uint16 mod) {
