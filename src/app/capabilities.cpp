@@ -2,12 +2,15 @@
 // Each folder holds one capability (model, view, install); see README.md beside this file.
 #include "app/capabilities.h"
 
+#include "app/breadcrumb/breadcrumb.h"
 #include "app/colouring/colouring.h"
 #include "app/core/services.h"
 #include "app/docs/docs.h"
+#include "app/minimap/minimap.h"
 #include "app/position/position.h"
 #include "app/problems/problems.h"
 #include "app/softwrap/softwrap.h"
+#include "app/tabs/tabs.h"
 #include "app/workbench/install.h"
 
 namespace app {
@@ -19,6 +22,9 @@ void installCapabilities(Services& s) {
   position::install(s);   // the caret position in the status bar
   softwrap::install(s);   // wrapping long lines
   (void)problems::install(s);  // problem counts by document
+  tabs::install(s);        // the tab strip, its overflow list and Ctrl+Tab in recently-used order
+  breadcrumb::install(s);  // the path above the editor; revealing its folders in the tree
+  minimap::install(s);     // the minimap beside the editor
 }
 
 }  // namespace app

@@ -68,6 +68,8 @@ const CatalogRow kCatalogRows[] = {
     {"menu.view.terminal", "Terminal", "终端"},
     {"menu.view.refreshTree", "Refresh File Tree", "刷新文件树"},
     {"menu.view.minimap", "Code Minimap", "代码缩略图"},
+    {"menu.view.nextTab", "Next Tab", "下一个标签页"},
+    {"menu.view.previousTab", "Previous Tab", "上一个标签页"},
     {"menu.view.preview", "Toggle Preview / Source (Ctrl+Shift+V)", "切换预览 / 源码（Ctrl+Shift+V）"},
     {"menu.view.openExternal", "Open with Default App", "用默认应用打开"},
     {"menu.view.dark", "Dark Theme", "深色主题"},

@@ -100,6 +100,9 @@ TEST(KeymapKeys, EveryDefaultBindingRunsItsCommandInTheFrameOfItsKey) {
     standIn("edit.codeActions", &actions);
     standIn("terminal.new", &terminals);
     const std::string p = h.file("k.go", "package k\n\nfunc f() {\n\treturn\n}\n");
+    // Cycling tabs needs a second tab, opened before the focused one.
+    const bool cycles = b.command == "tabs.next" || b.command == "tabs.previous";
+    const std::string other = cycles ? h.open(h.file("other.txt", "o\n")).path : std::string();
     app::Doc& d = h.open(p);
     h.host.frames(3);
     ASSERT_TRUE(d.st->hasFocus());
@@ -152,6 +155,10 @@ TEST(KeymapKeys, EveryDefaultBindingRunsItsCommandInTheFrameOfItsKey) {
       EXPECT_FALSE(h.a->services.workbench.sidebarOn);
     } else if (id == "view.panel") {
       EXPECT_TRUE(h.a->services.workbench.panel);
+    } else if (id == "tabs.next" || id == "tabs.previous") {
+      EXPECT_EQ(h.a->active, other);
+    } else if (id == "view.minimap") {
+      EXPECT_FALSE(h.a->services.workbench.minimapOn);
     } else if (id == "view.toggleSoftWrap") {
       EXPECT_TRUE(h.a->applied.SoftWrap);
       EXPECT_EQ(d.st->options().softWrap, ui::editor::SoftWrap::On);

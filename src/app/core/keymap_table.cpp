@@ -26,6 +26,10 @@ constexpr Row kDefaultBindings[] = {
     {"Ctrl+-", KeyContext::Anywhere, "view.zoomOut"},
     {"Ctrl+0", KeyContext::Anywhere, "view.zoomReset"},
     {"Alt+Z", KeyContext::Anywhere, "view.toggleSoftWrap"},
+    {"Ctrl+Shift+M", KeyContext::Anywhere, "view.minimap"},
+    // Tabs in most-recently-used order.
+    {"Ctrl+Tab", KeyContext::Anywhere, "tabs.next"},
+    {"Ctrl+Shift+Tab", KeyContext::Anywhere, "tabs.previous"},
     // Find, comment and fold in the active editor.
     {"Ctrl+F", KeyContext::Editor, "edit.find"},
     {"Ctrl+H", KeyContext::Editor, "edit.replace"},

@@ -6,6 +6,7 @@
 
 #include "app/workbench/panel_order.h"
 #include "app/workbench/slots.h"
+#include "app/workbench/tree_state.h"
 
 namespace app {
 
@@ -19,6 +20,7 @@ struct Workbench {
   std::string panelPage = "panel.run";  // the page shown (shownPanelPage falls back)
   std::vector<std::string> panelOrder = defaultPanelOrder();
   bool minimapOn = true;
+  TreeState tree;  // the project tree's expanded directories and selection
 
   // Drags in progress (toolkit frames): the splitters' values at drag start, and the dragged page
   // button (-1 none) with its vertical offset and the length of the way it moved.
