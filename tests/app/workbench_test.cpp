@@ -164,3 +164,31 @@ TEST(Workbench, UnknownOrHiddenPageShowsRunAndTheStatusRowHasThePanelToggle) {
 
 }  // namespace
 }  // namespace docs_test
+
+namespace docs_test {
+namespace {
+
+// The frame's colours are the theme's roles: the active page button on Accent at 14 %, its icon in
+// Accent, the others in TextMuted; status segments in TextMuted.
+TEST(Workbench, ColoursAreThemeRoles) {
+  Harness h("en");
+  h.open(h.file("c.go", "package c\n"));
+  h.a->togglePanelPage("panel.problems");
+  h.host.frames(2);
+  const ui::Theme& t = ui::theme();
+  const ui::probe::Item* active = item("rail.panel.problems");
+  ASSERT_NE(active, nullptr);
+  EXPECT_EQ(active->bg, ui::packed(ui::withAlpha(t.Accent, 0.14)));
+  EXPECT_EQ(active->fg, ui::packed(t.Accent));
+  const ui::probe::Item* other = item("rail.panel.run");
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other->fg, ui::packed(t.TextMuted));
+  for (const char* text : {"Ln 1, Col 1", "2 lines", "UTF-8", "LF", "Go"}) {
+    const ui::probe::Item* seg = ui::probe::findText(text);
+    ASSERT_NE(seg, nullptr) << text;
+    EXPECT_EQ(seg->fg, ui::packed(t.TextMuted)) << text;
+  }
+}
+
+}  // namespace
+}  // namespace docs_test
