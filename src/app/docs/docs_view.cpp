@@ -13,35 +13,18 @@
 namespace app {
 namespace {
 
-ui::Node emptyView(const std::string& root) {
-  const ui::Theme& t = ui::theme();
-  return ui::column({.grow = 1,
-                     .alignSelf = ui::Align::Stretch,
-                     .gap = 6,
-                     .padding = ui::Insets::all(16),
-                     .align = ui::Align::Center,
-                     .justify = ui::Justify::Center},
-                    {
-                        ui::text(platform::baseName(root), {.size = 13, .color = t.Text, .weight = ui::Weight::Bold}),
-                        ui::text(i18n::T("view.noFile"), {.size = 14, .color = t.TextMuted}),
-                        // Nothing is on the left until the project tree exists.
-                        ui::text(i18n::T("view.noFileHintNoTree"), {.size = 12, .color = t.TextMuted}),
-                    });
+// Lines of text centred in the editor area.
+ui::Node centred(std::vector<ui::Node> lines) {
+  return ui::column({.grow = 1, .alignSelf = ui::Align::Stretch, .gap = 6, .padding = ui::Insets::all(16),
+                     .align = ui::Align::Center, .justify = ui::Justify::Center},
+                    std::move(lines));
 }
 
 // What the viewer will show for kinds that are not text: the kind and the path.
 ui::Node viewerStandIn(const Doc& d) {
   const ui::Theme& t = ui::theme();
-  return ui::column({.grow = 1,
-                     .alignSelf = ui::Align::Stretch,
-                     .gap = 6,
-                     .padding = ui::Insets::all(16),
-                     .align = ui::Align::Center,
-                     .justify = ui::Justify::Center},
-                    {
-                        ui::text(i18n::T(nameKey(d.kind)), {.size = 13, .color = t.Text, .weight = ui::Weight::Bold}),
-                        ui::text(d.path, {.size = 11, .color = t.TextMuted}),
-                    });
+  return centred({ui::text(i18n::T(nameKey(d.kind)), {.size = 13, .color = t.Text, .weight = ui::Weight::Bold}),
+                  ui::text(d.path, {.size = 11, .color = t.TextMuted})});
 }
 
 std::shared_ptr<Doc> activeShared(App& a) {
@@ -52,7 +35,12 @@ std::shared_ptr<Doc> activeShared(App& a) {
 
 }  // namespace
 
-ui::Node emptyEditorView(App& a) { return emptyView(a.root); }
+ui::Node emptyEditorView(App&) {
+  const ui::Theme& t = ui::theme();
+  // Nothing is on the left to click until the project tree exists.
+  return centred({ui::text(i18n::T("view.noFile"), {.size = 14, .color = t.TextMuted}),
+                  ui::text(i18n::T("view.noFileHintNoTree"), {.size = 12, .color = t.TextMuted})});
+}
 
 std::optional<ui::Node> documentView(App& a) {
   std::shared_ptr<Doc> doc = activeShared(a);
