@@ -39,6 +39,7 @@ const CatalogRow kCatalogRows[] = {
     {"menu.edit.paste", "Paste", "粘贴"},
     {"menu.edit.selectAll", "Select All", "全选"},
     {"menu.edit.comment", "Toggle Line Comment", "切换行注释"},
+    {"menu.edit.complete", "Complete Word", "补全"},
     {"menu.edit.commentBlock", "Toggle Block Comment", "切换块注释"},
     {"menu.edit.format", "Format Document", "格式化文档"},
     {"menu.run", "Run", "运行"},

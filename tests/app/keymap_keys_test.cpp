@@ -252,3 +252,28 @@ TEST(KeymapKeys, AltGrFromTheKeyEventsNeverRunsTheCtrlAltBinding) {
 }
 
 }  // namespace
+
+namespace {
+
+// F3 and Shift+F3 step through the matches while the find field has the keyboard, through the
+// keymap's field rows.
+TEST(KeymapKeys, F3StepsFromTheFindField) {
+  docs_test::Harness h("en");
+  h.host.setView([&] { h.a->view(); });
+  app::Doc& d = h.open(h.file("f3.txt", "ab ab ab\n"));
+  h.host.frames(3);
+  ASSERT_TRUE(h.host.press("Ctrl+F"));
+  h.host.frames(2);
+  h.host.type("ab");
+  h.host.frames(2);
+  ASSERT_NE(ui::probe::findText("1 of 3"), nullptr);
+  ASSERT_TRUE(h.host.press("F3"));
+  h.host.frames(2);
+  EXPECT_NE(ui::probe::findText("2 of 3"), nullptr);
+  ASSERT_TRUE(h.host.press("Shift+F3"));
+  h.host.frames(2);
+  EXPECT_NE(ui::probe::findText("1 of 3"), nullptr);
+  EXPECT_EQ(d.st->buffer().text(), "ab ab ab\n");
+}
+
+}  // namespace

@@ -6,7 +6,7 @@
 
 #include "app/app.h"
 #include "app/core/services.h"
-#include "app/docs/doc.h"
+#include "app/docs/docs.h"
 #include "platform/paths.h"
 #include "syntax/code_theme.h"
 #include "ui/editor/language_layer.h"
@@ -36,6 +36,17 @@ void install(Services& s) {
   s.events.themeChanged.subscribe(Phase::Start, [layers](bool light) {
     for (auto& [id, layer] : *layers) layer->setTheme(codeThemeFor(light));
   });
+  auto activeLayer = [layers, &a]() -> ui::editor::LanguageLayer* {
+    const Doc* d = activeDoc(a);
+    if (!d) return nullptr;
+    auto it = layers->find(d->id);
+    return it == layers->end() ? nullptr : it->second.get();
+  };
+  s.commands.add({.id = "edit.complete", .titleKey = "menu.edit.complete", .icon = "",
+                  .run = [activeLayer] {
+                    if (auto* l = activeLayer()) l->requestCompletion(ui::editor::CompletionTrigger::Explicit);
+                  },
+                  .enabled = [activeLayer] { return activeLayer() != nullptr; }});
 }
 
 }  // namespace app::colouring

@@ -35,6 +35,10 @@ constexpr Row kDefaultBindings[] = {
     {"Ctrl+H", KeyContext::Editor, "edit.replace"},
     {"F3", KeyContext::Editor, "edit.findNext"},
     {"Shift+F3", KeyContext::Editor, "edit.findPrevious"},
+    // F3 steps from the find field too.
+    {"F3", KeyContext::Field, "edit.findNext"},
+    {"Shift+F3", KeyContext::Field, "edit.findPrevious"},
+    {"Ctrl+Space", KeyContext::Editor, "edit.complete"},
     {"Ctrl+/", KeyContext::Editor, "edit.toggleLineComment"},
     {"Ctrl+.", KeyContext::Editor, "edit.toggleFold"},
     {"Ctrl+Shift+[", KeyContext::Editor, "edit.toggleFold"},

@@ -119,9 +119,6 @@ void Editor::drawFindBar(float x0, float y0, float width) {
     const bool barFocused = ImGui::IsWindowFocused(ImGuiFocusedFlags_ChildWindows);
     bool close = false;
     if (barFocused && ImGui::IsKeyPressed(SDL_SCANCODE_ESCAPE, false)) close = true;
-    if (barFocused && ImGui::IsKeyPressed(SDL_SCANCODE_F3, true)) {
-      findStep(io.KeyShift ? Direction::Backward : Direction::Forward);
-    }
     // Everything right of the query field: three switches, the count, three glyph buttons, gaps.
     const float gap = 4;
     float togglesW = 0;

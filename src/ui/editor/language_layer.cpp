@@ -297,10 +297,6 @@ void LanguageLayer::goToDefinition() {
 
 KeyResult LanguageLayer::key(Editor&, const KeyChord& c) {
   const bool ctrl = has(c.mods, Mod::Ctrl), shift = has(c.mods, Mod::Shift);
-  if (ctrl && c.key == SDL_SCANCODE_SPACE) {
-    requestCompletion(CompletionTrigger::Explicit);
-    return KeyResult::Handled;
-  }
   if (popup_.isOpen() && !ctrl) {
     switch (c.key) {
       case SDL_SCANCODE_UP: popup_.moveSelection(-1); return KeyResult::Handled;
