@@ -192,3 +192,26 @@ TEST(Workbench, ColoursAreThemeRoles) {
 
 }  // namespace
 }  // namespace docs_test
+
+namespace docs_test {
+namespace {
+
+// A jump of the window's size by more than a fifth draws one frame of background only, and the next
+// frame draws everything again; the very first frame (no size seen yet) is never skipped.
+TEST(Workbench, ResizeGuardSkipsOneFrame) {
+  Harness h("en");
+  h.host.setView([&] { h.a->view(); });
+  h.open(h.file("r.go", "package r\n"));
+  h.a->lastW = 0;
+  h.a->lastH = 0;
+  h.host.frame();
+  EXPECT_NE(ui::probe::findText("Ln 1, Col 1"), nullptr);
+  h.a->lastW = 2000;  // as if the window had been 2000 wide a frame ago
+  h.host.frame();
+  EXPECT_EQ(ui::probe::findText("Ln 1, Col 1"), nullptr);
+  h.host.frame();
+  EXPECT_NE(ui::probe::findText("Ln 1, Col 1"), nullptr);
+}
+
+}  // namespace
+}  // namespace docs_test
