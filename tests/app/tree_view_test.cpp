@@ -107,5 +107,21 @@ TEST(TreeView, RefreshShowsNewFilesAndRightClickOpensTheContextMenu) {
   EXPECT_NE(ui::probe::findId("menu.view.refreshTree"), nullptr);
 }
 
+// More rows than the window is tall: the tree scrolls, and the panel's footer and the status bar stay.
+TEST(TreeView, ALongTreeScrollsInsideTheSidebar) {
+  TreeHarness h;
+  for (int i = 0; i < 120; ++i) h.file("many/f" + std::to_string(i) + ".txt", "x");
+  h.a->Refresh();
+  ASSERT_TRUE(h.until([&] { return row(h.path("many")) != nullptr; }));
+  ASSERT_TRUE(h.clickRow("many"));
+  const float bottom = ImGui::GetIO().DisplaySize.y;
+  const ui::probe::Item* scroll = ui::probe::findId("sidebar.tree");
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_LE(scroll->rect.y + scroll->rect.h, bottom);
+  const ui::probe::Item* footer = ui::probe::findText(h.a->root);
+  ASSERT_NE(footer, nullptr);
+  EXPECT_LE(footer->rect.y + footer->rect.h, bottom);
+}
+
 }  // namespace
 }  // namespace docs_test

@@ -67,9 +67,9 @@ ui::Node row(App& a, const std::shared_ptr<TreeCache>& cache, const std::string&
     fg = t.Accent;
   }
   std::vector<ui::Node> items;
-  if (depth > 0) items.push_back(ui::gapOf(static_cast<float>(depth) * kIndent));
-  items.push_back(e.dir ? chevron(e.path, open) : ui::gapOf(11));
-  items.push_back(ui::icon(e.dir ? "folder" : "file", 14, e.dir ? t.TextMuted : t.TextMuted));
+  if (depth > 0) items.push_back(ui::box({.width = static_cast<float>(depth) * kIndent, .height = 1}));
+  items.push_back(e.dir ? chevron(e.path, open) : ui::box({.width = 11, .height = 1}));
+  items.push_back(ui::icon(e.dir ? "folder" : "file", 14, t.TextMuted));
   items.push_back(ui::text(e.name, {.size = 12, .color = fg, .overflow = ui::Overflow::Ellipsis}));
   ui::Node n = ui::row({.alignSelf = ui::Align::Stretch,
                         .gap = 3,
