@@ -98,13 +98,17 @@ TEST(TreeView, RefreshShowsNewFilesAndRightClickOpensTheContextMenu) {
   h.a->Refresh();
   EXPECT_TRUE(h.until([&] { return row(h.path("d.txt")) != nullptr; }));
 
-  h.a->services.menus.add("tree.context", app::menuCommand("view.refreshTree"));
   const ui::probe::Item* r = row(h.path("c.txt"));
   ASSERT_NE(r, nullptr);
   h.host.click(r->rect.centerX(), r->rect.centerY(), ui::MouseButton::Right);
   h.host.frame();
   EXPECT_EQ(h.tree().menuPath, h.path("c.txt"));
   EXPECT_NE(ui::probe::findId("menu.view.refreshTree"), nullptr);
+  const ui::probe::Item* open = ui::probe::findId("menu.tree.open");
+  ASSERT_NE(open, nullptr);
+  h.host.click(open->rect.centerX(), open->rect.centerY());
+  EXPECT_TRUE(h.until([&] { return h.a->active == h.path("c.txt"); }));
+  EXPECT_EQ(ui::probe::findId("menu.tree.open"), nullptr);  // the choice closed the menu
 }
 
 // More rows than the window is tall: the tree scrolls, and the panel's footer and the status bar stay.
