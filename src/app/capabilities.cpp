@@ -11,6 +11,7 @@
 #include "app/problems/problems.h"
 #include "app/softwrap/softwrap.h"
 #include "app/tabs/tabs.h"
+#include "app/tree/tree.h"
 #include "app/workbench/install.h"
 
 namespace app {
@@ -25,6 +26,7 @@ void installCapabilities(Services& s) {
   tabs::install(s);        // the tab strip, its overflow list and Ctrl+Tab in recently-used order
   breadcrumb::install(s);  // the path above the editor; revealing its folders in the tree
   minimap::install(s);     // the minimap beside the editor
+  tree::install(s);        // the project tree in the sidebar: listings, selection, reveal, expand all
 }
 
 }  // namespace app

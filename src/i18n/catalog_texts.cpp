@@ -257,6 +257,7 @@ const CatalogRow kCatalogRows[] = {
     {"view.refreshTree", "Refresh file tree", "刷新文件树"},
     {"view.collapseAll", "Collapse all", "全部折叠"},
     {"view.expandAll", "Expand all", "全部展开"},
+    {"tree.expandCapped", "Expand all stopped after %d folders", "全部展开在 %d 个文件夹后停止"},
     {"view.noFile", "No file is open", "没有打开的文件"},
     {"view.noFileHint", "Click a file on the left to open it", "点击左侧的文件打开它"},
     {"view.noFileHintNoTree", "Name a file on the command line to open it: corvo FILE", "在命令行中指定文件即可打开：corvo 文件"},

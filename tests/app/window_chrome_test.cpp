@@ -68,16 +68,13 @@ TEST(WindowChrome, FolderPickerSpeaksTheInterfaceLanguage) {
   }
 }
 
-TEST(WindowChrome, FolderWithoutFileSaysNothingAboutTheLeft) {
+TEST(WindowChrome, FolderWithoutFilePointsToTheTree) {
   for (const char* lang : {"en", "zh-CN"}) {
     Harness h(lang);
     h.host.frame();
     EXPECT_TRUE(Harness::shown(i18n::T("view.noFile"))) << lang;
-    for (const auto& item : ui::probe::lastFrame()) {
-      EXPECT_EQ(item.text.find("left"), std::string::npos) << lang << ": " << item.text;
-      EXPECT_EQ(item.text.find("左侧"), std::string::npos) << lang << ": " << item.text;
-    }
-    EXPECT_TRUE(Harness::shown(i18n::T("view.noFileHintNoTree"))) << lang;
+    EXPECT_TRUE(Harness::shown(i18n::T("view.noFileHint"))) << lang;
+    EXPECT_FALSE(Harness::shown(i18n::T("view.noFileHintNoTree"))) << lang;
   }
 }
 

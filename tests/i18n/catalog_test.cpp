@@ -161,13 +161,14 @@ const std::vector<std::string> kKeys = {
 
 // Keys the interface needs beyond the listed ones: the command line's problems, the folder picker,
 // the empty view before the project tree exists, the start without a display, the titles of the
-// editor zoom commands and the notice of an open file grown past the read cap.
+// editor zoom commands, the notice of an open file grown past the read cap and the project tree's
+// expand-all cap.
 const std::vector<std::string> kAddedKeys = {
     "open.argsTitle", "open.argMissing", "open.argUnreadable", "open.argNotFile", "open.argExtraFolder",
     "open.argUnknownOption", "view.noFileHintNoTree", "picker.folderTitle", "picker.open", "picker.up",
     "picker.home", "start.noDisplay", "start.failed", "menu.view.zoomIn", "menu.view.zoomOut",
     "menu.view.zoomReset", "doc.tooLargeOut", "view.status.softWrap", "panel.noTerminal", "menu.open",
-    "menu.view.nextTab", "menu.view.previousTab", "menu.edit.complete",
+    "menu.view.nextTab", "menu.view.previousTab", "menu.edit.complete", "tree.expandCapped",
 };
 
 // Every key the catalog must hold.

@@ -37,9 +37,8 @@ std::shared_ptr<Doc> activeShared(App& a) {
 
 ui::Node emptyEditorView(App&) {
   const ui::Theme& t = ui::theme();
-  // Nothing is on the left to click until the project tree exists.
   return centred({ui::text(i18n::T("view.noFile"), {.size = 14, .color = t.TextMuted}),
-                  ui::text(i18n::T("view.noFileHintNoTree"), {.size = 12, .color = t.TextMuted})});
+                  ui::text(i18n::T("view.noFileHint"), {.size = 12, .color = t.TextMuted})});
 }
 
 std::optional<ui::Node> documentView(App& a) {

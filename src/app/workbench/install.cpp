@@ -46,13 +46,6 @@ void addPages(Services& s) {
   }
 }
 
-// The project tree's hint until the tree exists.
-ui::Node noTreeYet() {
-  return ui::column({.alignSelf = ui::Align::Stretch, .padding = ui::Insets::all(12)},
-                    {ui::text(i18n::T("view.noFileHintNoTree"),
-                              {.size = 11, .color = ui::theme().TextMuted, .wrap = ui::Wrap::Words})});
-}
-
 void addMenus(Services& s) {
   for (const char* id : {"file.openFolder", "", "file.save", "file.saveAll", "", "file.closeTab"})
     s.menus.add("menu.file", *id ? menuCommand(id) : menuSeparator());
@@ -72,10 +65,6 @@ void installWorkbench(Services& s) {
   installLayoutCommands(s);
   addMenus(s);
   addPages(s);
-  Slot project = viewSlot("sidebar.project", 10, [&a] { return std::optional(projectPanel(a, noTreeYet())); });
-  project.titleKey = "view.rail.project";
-  project.icon = "folder";
-  s.workbench.slots.add(SlotKind::SidebarView, std::move(project));
   s.workbench.slots.add(SlotKind::StatusItem,
                         viewSlot(
                             "status.panel", 1000, [&a] { return std::optional(panelToggle(a)); }, StatusSide::Right));

@@ -47,11 +47,14 @@ ui::Node App::workbenchView() {
   }
   upper.push_back(mainPanel(*this));
   std::vector<ui::Node> right;
-  right.push_back(ui::row({.grow = 1, .alignSelf = ui::Align::Stretch, .align = ui::Align::Stretch}, std::move(upper)));
+  // Shrinkable so that a long sidebar view (the tree) scrolls instead of pushing the window's content down.
+  right.push_back(
+      ui::row({.grow = 1, .shrink = 1, .alignSelf = ui::Align::Stretch, .align = ui::Align::Stretch}, std::move(upper)));
   right.push_back(w.panel ? panelSplitter(*this) : ui::gapOf(6));
   right.push_back(bottomCard(*this));
   return ui::row(
-      {.grow = 1, .alignSelf = ui::Align::Stretch, .gap = 6, .padding = {6, 8, 8, 8}, .align = ui::Align::Stretch},
+      {.grow = 1, .shrink = 1, .alignSelf = ui::Align::Stretch, .gap = 6, .padding = {6, 8, 8, 8},
+       .align = ui::Align::Stretch},
       {railView(*this),
        ui::column({.grow = 1, .alignSelf = ui::Align::Stretch, .align = ui::Align::Stretch}, std::move(right))});
 }

@@ -50,7 +50,7 @@ ui::Node projectPanel(App& a, ui::Node body) {
   ui::Node tree = ui::scrollArea({.grow = 1, .alignSelf = ui::Align::Stretch}, std::move(body), {.id = "sidebar.tree"});
   ui::Node footer = ui::row({.alignSelf = ui::Align::Stretch, .padding = ui::Insets::xy(10, 4)},
                             {ui::text(a.root, {.size = 10, .color = t.TextMuted, .overflow = ui::Overflow::Ellipsis})});
-  return ui::column({.grow = 1, .alignSelf = ui::Align::Stretch, .align = ui::Align::Stretch},
+  return ui::column({.grow = 1, .shrink = 1, .alignSelf = ui::Align::Stretch, .align = ui::Align::Stretch},
                     {std::move(header), rule(), std::move(folder), std::move(tree), rule(), std::move(footer)});
 }
 

@@ -15,6 +15,8 @@ struct TreeState {
   std::string selAnchor;             // where a range selection starts
   std::string revealPath;            // the row to scroll into view
   bool revealPending = false;        // revealPath has not been scrolled to yet
+  std::string menuPath;              // the row the context menu ("tree.context") was opened on
+  bool menuIsDir = false;            // that row is a directory
 };
 
 }  // namespace app

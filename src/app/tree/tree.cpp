@@ -1,0 +1,91 @@
+// The project tree's registrations (see tree.h). Its listings cache lives in a shared TreeCache held
+// by the closures registered here; the expansion and selection state is Workbench::tree.
+#include "app/tree/tree.h"
+
+#include <memory>
+
+#include "app/app.h"
+#include "app/core/services.h"
+#include "app/docs/docs.h"
+#include "app/tree/tree_model.h"
+#include "app/tree/tree_view.h"
+#include "app/workbench/sidebar.h"
+#include "i18n/catalog.h"
+#include "ui/loop.h"
+
+namespace app::tree {
+
+void install(Services& s) {
+  App& a = s.app;
+  auto cache = std::make_shared<TreeCache>();
+  const auto hasRoot = [&a] { return !a.root.empty(); };
+
+  s.commands.add({.id = "tree.revealActive",
+                  .titleKey = "view.locate",
+                  .icon = "locate",
+                  .run =
+                      [&a] {
+                        const Doc* d = activeDoc(a);
+                        if (!d || a.root.empty()) return;
+                        if (revealFile(a.services.workbench.tree, a.root, d->path)) {
+                          a.services.workbench.sidebarOn = true;
+                          ui::requestFrame();
+                        }
+                      },
+                  .enabled = hasRoot});
+  s.commands.add({.id = "tree.collapseAll",
+                  .titleKey = "view.collapseAll",
+                  .icon = "collapse",
+                  .run =
+                      [&a] {
+                        collapseAll(a.services.workbench.tree);
+                        ui::requestFrame();
+                      },
+                  .enabled = hasRoot});
+  s.commands.add({.id = "tree.expandAll",
+                  .titleKey = "view.expandAll",
+                  .icon = "expand",
+                  .run =
+                      [&a, cache] {
+                        const ExpandResult r = expandAll(a.services.workbench.tree, cache->listings, a.root);
+                        if (r.capped)
+                          a.services.events.outputLine.emit(i18n::Tf("tree.expandCapped", static_cast<int>(r.opened)));
+                        ui::requestFrame();
+                      },
+                  .enabled = hasRoot});
+
+  // The row's "Open": a file that is the only target of the menu.
+  s.commands.add({.id = "tree.open",
+                  .titleKey = "file.open",
+                  .icon = "",
+                  .run =
+                      [&a] {
+                        const TreeState& t = a.services.workbench.tree;
+                        if (!t.menuIsDir && !t.menuPath.empty() && targetsFor(t, t.menuPath).size() == 1)
+                          OpenFile(a, t.menuPath);
+                      },
+                  .enabled =
+                      [&a] {
+                        const TreeState& t = a.services.workbench.tree;
+                        return !t.menuIsDir && !t.menuPath.empty() && targetsFor(t, t.menuPath).size() == 1;
+                      }});
+  // The row's context menu; the file operations register the commands it names (a command that is
+  // not registered is left out of the menu).
+  for (const char* id : {"tree.newFile", "tree.newFolder", "", "tree.open", "tree.rename", "", "tree.gitHistory",
+                         "tree.localHistory", "tree.showInFileManager", "", "tree.delete", "", "view.refreshTree"})
+    s.menus.add("tree.context", *id ? menuCommand(id) : menuSeparator());
+
+  s.events.refreshRequested.subscribe(Phase::Reset, [cache] { cache->listings.forget(); });
+  s.events.workspaceWillChange.subscribe(Phase::Reset, [&a, cache](const std::string&) {
+    cache->listings.forget();
+    cache->menuOpen = false;
+    a.services.workbench.tree = TreeState{};
+  });
+
+  Slot project = viewSlot("sidebar.project", 10, [&a, cache] { return std::optional(projectPanel(a, treeBody(a, cache))); });
+  project.titleKey = "view.rail.project";
+  project.icon = "folder";
+  s.workbench.slots.add(SlotKind::SidebarView, std::move(project));
+}
+
+}  // namespace app::tree
