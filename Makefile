@@ -2,10 +2,20 @@
 # `make test` installs the test tools too, builds everything and runs every test through CTest.
 BUILD_RUN  ?= build/release
 BUILD_TEST ?= build/test
+BUILD_SAN  ?= build/sanitize
+BUILD_TSAN ?= build/tsan
+BUILD_FUZZ ?= build/libfuzzer
+FUZZ_SECONDS ?= 60
+# The suites that start threads of their own (connections, watchers, processes, the log, the save
+# and settings workers), run again under ThreadSanitizer.
+TSAN_TESTS ?= test_util test_platform test_text test_lsp
+TSAN_FILTER ?= ^(Log|Process|Watch|ShellOpen|Conn|Client|Framing)\.|^Differential\..*Thread
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
+# ccache, where installed, for the extra build folders of the sanitizers and the fuzz targets.
+LAUNCHER   := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
-.PHONY: run test build deps deps-test bench screenshot clean
+.PHONY: run test build deps deps-test deps-fuzz bench sanitize fuzz screenshot clean
 
 run: deps $(BUILD_RUN)/build.ninja
 	cmake --build $(BUILD_RUN) --target corvo -j $(JOBS)
@@ -22,8 +32,28 @@ bench: deps-test $(BUILD_RUN)/build.ninja
 	cmake --build $(BUILD_RUN) --target benches -j $(JOBS)
 	@echo "benchmarks are in $(BUILD_RUN)/bench; see bench/README.md"
 
+# The test programs (no benchmarks) under AddressSanitizer + UndefinedBehaviorSanitizer, then the
+# threaded suites under ThreadSanitizer; each in a build folder of its own.
+sanitize: deps-test $(BUILD_SAN)/build.ninja $(BUILD_TSAN)/build.ninja
+	cmake --build $(BUILD_SAN) -j $(JOBS)
+	cd $(BUILD_SAN) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0 \
+	  LSAN_OPTIONS=suppressions=$(abspath tools/sanitize/lsan.supp):print_suppressions=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS) --timeout 900
+	cmake --build $(BUILD_TSAN) --target $(TSAN_TESTS) -j $(JOBS)
+	cd $(BUILD_TSAN) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	  ctest --output-on-failure -j $(JOBS) --timeout 900 -R '$(TSAN_FILTER)'
+
+# Every fuzz target for FUZZ_SECONDS on its corpus (clang and libFuzzer; see fuzz/README.md).
+fuzz: deps-fuzz $(BUILD_FUZZ)/build.ninja
+	cmake --build $(BUILD_FUZZ) --target fuzz_targets -j $(JOBS)
+	fuzz/run.sh $(BUILD_FUZZ)/fuzz $(FUZZ_SECONDS)
+
 deps:
 	@tools/install-deps.sh run
+
+deps-fuzz:
+	@tools/install-deps.sh fuzz
 
 deps-test:
 	@tools/install-deps.sh test
@@ -34,6 +64,18 @@ $(BUILD_RUN)/build.ninja:
 
 $(BUILD_TEST)/build.ninja:
 	cmake -S . -B $(BUILD_TEST) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVO_SERVERS_DIR=$(abspath $(BUILD_TEST))/servers
+
+$(BUILD_SAN)/build.ninja:
+	cmake -S . -B $(BUILD_SAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVO_BENCH=OFF \
+	  -DCORVO_SANITIZE=address,undefined -DCORVO_SERVERS_DIR=$(abspath $(BUILD_TEST))/servers $(LAUNCHER)
+
+$(BUILD_TSAN)/build.ninja:
+	cmake -S . -B $(BUILD_TSAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVO_BENCH=OFF \
+	  -DCORVO_SANITIZE=thread -DCORVO_SERVERS_DIR=$(abspath $(BUILD_TEST))/servers $(LAUNCHER)
+
+$(BUILD_FUZZ)/build.ninja:
+	cmake -S . -B $(BUILD_FUZZ) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVO_FUZZ=ON -DCORVO_TESTS=OFF \
+	  -DCORVO_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ $(LAUNCHER)
 
 clean:
 	rm -rf build
