@@ -65,13 +65,15 @@ $(BUILD_RUN)/build.ninja:
 $(BUILD_TEST)/build.ninja:
 	cmake -S . -B $(BUILD_TEST) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVO_SERVERS_DIR=$(abspath $(BUILD_TEST))/servers
 
+# -O1 with line tables only: stack traces keep file and line, and the build takes far less time.
+SAN_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCORVO_BENCH=OFF -DCORVO_SERVERS_DIR=$(abspath $(BUILD_TEST))/servers
+
 $(BUILD_SAN)/build.ninja:
-	cmake -S . -B $(BUILD_SAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVO_BENCH=OFF \
-	  -DCORVO_SANITIZE=address,undefined -DCORVO_SERVERS_DIR=$(abspath $(BUILD_TEST))/servers $(LAUNCHER)
+	cmake -S . -B $(BUILD_SAN) $(CMAKE_GEN) $(SAN_FLAGS) -DCORVO_SANITIZE=address,undefined $(LAUNCHER)
 
 $(BUILD_TSAN)/build.ninja:
-	cmake -S . -B $(BUILD_TSAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVO_BENCH=OFF \
-	  -DCORVO_SANITIZE=thread -DCORVO_SERVERS_DIR=$(abspath $(BUILD_TEST))/servers $(LAUNCHER)
+	cmake -S . -B $(BUILD_TSAN) $(CMAKE_GEN) $(SAN_FLAGS) -DCORVO_SANITIZE=thread $(LAUNCHER)
 
 $(BUILD_FUZZ)/build.ninja:
 	cmake -S . -B $(BUILD_FUZZ) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVO_FUZZ=ON -DCORVO_TESTS=OFF \
