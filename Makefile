@@ -6,6 +6,10 @@ BUILD_SAN  ?= build/sanitize
 BUILD_TSAN ?= build/tsan
 BUILD_FUZZ ?= build/libfuzzer
 FUZZ_SECONDS ?= 60
+# The tests that open real OpenGL windows: Mesa's software driver leaks inside itself and is unloaded
+# (dlclose) before the leak check, so LeakSanitizer cannot name the library to suppress; these run
+# under AddressSanitizer and UndefinedBehaviorSanitizer without the leak check.
+GL_WINDOW_TESTS ?= ^(Host|HostTyping|HostWindow)\.
 # The suites that start threads of their own (connections, watchers, processes, the log, the save
 # and settings workers), run again under ThreadSanitizer.
 TSAN_TESTS ?= test_util test_platform test_text test_lsp
@@ -39,7 +43,10 @@ sanitize: deps-test $(BUILD_SAN)/build.ninja $(BUILD_TSAN)/build.ninja
 	cd $(BUILD_SAN) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0 \
 	  LSAN_OPTIONS=suppressions=$(abspath tools/sanitize/lsan.supp):print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --output-on-failure -j $(JOBS) --timeout 900
+	  ctest --output-on-failure -j $(JOBS) --timeout 900 -E '$(GL_WINDOW_TESTS)'
+	cd $(BUILD_SAN) && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS) --timeout 900 -R '$(GL_WINDOW_TESTS)'
 	cmake --build $(BUILD_TSAN) --target $(TSAN_TESTS) -j $(JOBS)
 	cd $(BUILD_TSAN) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 900 -R '$(TSAN_FILTER)'
