@@ -14,6 +14,9 @@ GL_WINDOW_TESTS ?= ^(Host|HostTyping|HostWindow)\.
 # and settings workers), run again under ThreadSanitizer.
 TSAN_TESTS ?= test_util test_platform test_text test_lsp
 TSAN_FILTER ?= ^(Log|Process|Watch|ShellOpen|Conn|Client|Framing)\.|^Differential\..*Thread
+# Left out there: two tests count the process's threads (ThreadSanitizer adds one of its own), and one
+# orders its steps through the kernel (a file write seen by inotify), which it does not model.
+TSAN_EXCLUDE ?= ^Watch\.(StoppingReleasesTheKernelWatchThreadAndDescriptors|StopAllEndsEveryWatchAndLeavesHandlesInert|CallbackMayStopItsOwnWatch)$$
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 # ccache, where installed, for the extra build folders of the sanitizers and the fuzz targets.
@@ -49,7 +52,7 @@ sanitize: deps-test $(BUILD_SAN)/build.ninja $(BUILD_TSAN)/build.ninja
 	  ctest --output-on-failure -j $(JOBS) --timeout 900 -R '$(GL_WINDOW_TESTS)'
 	cmake --build $(BUILD_TSAN) --target $(TSAN_TESTS) -j $(JOBS)
 	cd $(BUILD_TSAN) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-	  ctest --output-on-failure -j $(JOBS) --timeout 900 -R '$(TSAN_FILTER)'
+	  ctest --output-on-failure -j $(JOBS) --timeout 900 -R '$(TSAN_FILTER)' -E '$(TSAN_EXCLUDE)'
 
 # Every fuzz target for FUZZ_SECONDS on its corpus (clang and libFuzzer; see fuzz/README.md).
 fuzz: deps-fuzz $(BUILD_FUZZ)/build.ninja
