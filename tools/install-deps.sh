@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Corvo needs. "run" installs what the IDE needs to build and start;
-# "test" adds the test tools (virtual display, input driver, language servers, go, git, svn, python3).
+# "test" adds the test tools (virtual display, input driver, language servers, go, git, svn, python3);
+# "fuzz" adds clang and its runtime libraries (libFuzzer and the sanitizers) for the fuzz targets.
 # Only missing packages are installed, so a second run does nothing.
 set -euo pipefail
 mode=${1:-run}
@@ -12,8 +13,11 @@ run_pkgs=(g++ cmake ninja-build pkg-config
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick
   libgl1-mesa-dri libglx-mesa0 mesa-utils golang-go gopls git subversion bash procps python3)
 
+fuzz_pkgs=(clang libclang-rt-14-dev)
+
 pkgs=("${run_pkgs[@]}")
 [ "$mode" = test ] && pkgs+=("${test_pkgs[@]}")
+[ "$mode" = fuzz ] && pkgs+=("${fuzz_pkgs[@]}")
 
 missing=()
 for p in "${pkgs[@]}"; do

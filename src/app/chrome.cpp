@@ -14,6 +14,7 @@
 #include "ui/host.h"
 #include "ui/loop.h"
 #include "util/log.h"
+#include "util/signal_stack.h"
 
 namespace app {
 
@@ -89,6 +90,7 @@ void App::watchSystemTheme() {
   std::weak_ptr<ThemeWatch> weak = themeWatch_;
   App* self = this;
   themeWatch_->worker = std::jthread([weak, self](std::stop_token stop) {
+    util::ensureSignalStack();
     std::mutex mu;
     std::condition_variable_any cv;
     for (;;) {

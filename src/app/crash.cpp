@@ -16,6 +16,8 @@
 #include <typeinfo>
 #include <unistd.h>
 
+#include "util/signal_stack.h"
+
 namespace app {
 namespace {
 
@@ -23,7 +25,6 @@ int gDirFd = -1;
 char gPath[4096];  // folder + "/crash.log", used when the folder did not exist at install
 long gUtcOffset = 0;  // seconds east of UTC, taken at install
 std::atomic<bool> gRecorded{false};
-char gAltStack[64 * 1024];
 
 void put(int fd, const char* s) {
   size_t n = std::strlen(s);
@@ -156,10 +157,9 @@ void installCrashGuard(const std::string& folder) {
   ::backtrace(warm, 2);
 
   std::set_terminate(onTerminate);
-  stack_t ss{};
-  ss.ss_sp = gAltStack;
-  ss.ss_size = sizeof gAltStack;
-  ::sigaltstack(&ss, nullptr);
+  // The handler runs on the thread's alternate stack: the main thread's here, workers' through
+  // runGuarded and their thread bodies.
+  util::ensureSignalStack();
   struct sigaction sa{};
   sa.sa_handler = onSignal;
   sa.sa_flags = SA_RESETHAND | SA_ONSTACK;

@@ -5,10 +5,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "app/dirs.h"
 #include "app/settings_secret.h"
+#include "platform/doc_file.h"
 #include "platform/paths.h"
 #include "platform/system_theme.h"
 #include "util/atomic_file.h"
@@ -22,9 +25,10 @@ using ojson = nlohmann::ordered_json;
 using json = nlohmann::json;
 
 // A 32-bit float as a person wrote it: 13 stays 13, 1.4 stays 1.4 (not 1.399999976158142). The
-// shortest decimal that reads back as the same float is re-read as a double for the encoder.
-ojson floatValue(float f) {
-  if (!std::isfinite(f)) return 0;
+// shortest decimal that reads back as the same float is re-read as a double for the encoder. A value
+// with no JSON form (infinity, NaN) is written as the default that reading it back would give.
+ojson floatValue(float f, float def) {
+  if (!std::isfinite(f)) f = def;
   if (f == std::trunc(f) && std::fabs(f) < 1e15f) return static_cast<int64_t>(f);
   char buf[64];
   auto res = std::to_chars(buf, buf + sizeof buf, f);
@@ -65,20 +69,19 @@ struct Reader {
       else wrong(key, "boolean", *v);
     }
   }
+  // A number beyond the range of the field (1e39 for a float) is treated as absent: the default.
   void number(const char* key, float& out) {
     if (const json* v = find(key)) {
-      if (v->is_number()) out = v->get<float>();
-      else wrong(key, "number", *v);
+      if (!v->is_number()) return wrong(key, "number", *v);
+      const double d = v->get<double>();
+      if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max()) out = static_cast<float>(d);
     }
   }
   void integer(const char* key, int& out) {
     if (const json* v = find(key)) {
-      double d = v->is_number() ? v->get<double>() : NAN;
-      if (v->is_number() && d == std::trunc(d) && d >= -2147483648.0 && d <= 2147483647.0) {
-        out = static_cast<int>(d);
-      } else {
-        wrong(key, "integer", *v);
-      }
+      const double d = v->is_number() ? v->get<double>() : NAN;
+      if (!v->is_number() || (std::isfinite(d) && d != std::trunc(d))) return wrong(key, "integer", *v);
+      if (d >= -2147483648.0 && d <= 2147483647.0) out = static_cast<int>(d);
     }
   }
 };
@@ -90,12 +93,13 @@ bool knownTheme(std::string_view t) { return t == "dark" || t == "light" || t ==
 std::string encodeSettings(const settings& s, std::string_view storedKey) {
   ojson j = ojson::object();
   j["language"] = s.Language;
-  j["fontSize"] = floatValue(s.FontSize);
+  const settings defaults;
+  j["fontSize"] = floatValue(s.FontSize, defaults.FontSize);
   j["fontFamily"] = s.FontFamily;
   j["uiFontFamily"] = s.UIFontFamily;
-  j["uiFontSize"] = floatValue(s.UIFontSize);
+  j["uiFontSize"] = floatValue(s.UIFontSize, defaults.UIFontSize);
   j["accent"] = s.Accent;
-  j["lineHeight"] = floatValue(s.LineHeight);
+  j["lineHeight"] = floatValue(s.LineHeight, defaults.LineHeight);
   j["tabSize"] = s.TabSize;
   j["spaces"] = s.Spaces;
   j["softWrap"] = s.SoftWrap;
@@ -126,6 +130,10 @@ std::string encodeSettings(const settings& s, std::string_view storedKey) {
 }
 
 util::Result<settings> decodeSettings(std::string_view text) {
+  // The parser takes a NUL byte for the end of the text; in JSON it is never valid.
+  if (size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    return util::fail(util::format("NUL byte at byte %d", static_cast<int64_t>(nul)));
+  }
   json j;
   try {
     j = json::parse(text.begin(), text.end());
@@ -234,6 +242,37 @@ settings loadSettingsFrom(const std::string& path) {
 
 settings loadSettings() { return loadSettingsFrom(settingsPath()); }
 
+namespace {
+
+// Before the first write over a settings file that does not decode, its text is kept beside it as
+// "settings.json.damaged" (or ".damaged.2" and so on when that name holds other text), with the
+// file's own permissions, so a hand-edited file with a typo is never lost. An error (nothing may be
+// written then) when the file exists but cannot be read or kept.
+util::Status keepDamaged(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return {};
+  auto text = util::readFile(path, 16u << 20);
+  if (!text) return util::fail("keep the damaged settings file: " + text.error());
+  if (decodeSettings(*text)) return {};
+  for (int n = 1; n <= 100; ++n) {
+    const std::string kept = path + ".damaged" + (n == 1 ? std::string() : "." + std::to_string(n));
+    if (std::filesystem::exists(kept, ec)) {
+      auto old = util::readFile(kept, 16u << 20);
+      if (old && *old == *text) return {};  // kept already
+      continue;
+    }
+    auto wrote = platform::replaceFile(kept, *text);
+    if (!wrote) return util::fail("keep the damaged settings file: " + wrote.error());
+    std::filesystem::permissions(kept, std::filesystem::status(path, ec).permissions(),
+                                 std::filesystem::perm_options::replace, ec);
+    util::logf("设置文件无法解析，写入前已保留原文为 %v", kept);
+    return {};
+  }
+  return util::fail("keep the damaged settings file: too many kept copies beside " + path);
+}
+
+}  // namespace
+
 util::Status saveSettingsTo(const std::string& path, const settings& s) {
   if (path.empty()) return {};
   std::string dir = platform::parentPath(path);
@@ -242,10 +281,18 @@ util::Status saveSettingsTo(const std::string& path, const settings& s) {
     util::logf("保存设置失败: %v", made.error());
     return made;
   }
+  if (auto kept = keepDamaged(path); !kept) {
+    util::logf("保存设置失败: %v", kept.error());
+    return kept;
+  }
+  // The document save's replace: links, other names, owner and a read-only file are kept as they are.
   std::string text = encodeSettings(s, storedFormOfKey(s.AIAPIKey));
-  auto wrote = util::writeFileAtomic(path, text);
-  if (!wrote) util::logf("保存设置失败: %v", wrote.error());
-  return wrote;
+  auto wrote = platform::replaceFile(path, text);
+  if (!wrote) {
+    util::logf("保存设置失败: %v", wrote.error());
+    return wrote.failure();
+  }
+  return {};
 }
 
 

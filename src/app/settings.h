@@ -56,9 +56,10 @@ struct settings {
 // empty; inside an override "disabled", "command", "args" left out when false or empty.
 std::string encodeSettings(const settings& s, std::string_view storedKey);
 
-// Reads a file's text over the defaults (missing keys keep them, unknown keys are ignored) and
-// normalises the result. The API key field is returned as stored (not yet unprotected). An error
-// keeps the parser's words; the caller then uses the defaults in full.
+// Reads a file's text over the defaults (missing keys keep them, unknown keys are ignored, numbers
+// beyond a field's range count as missing) and normalises the result. The API key field is returned
+// as stored (not yet unprotected). An error (a NUL byte too) keeps the parser's words; the caller
+// then uses the defaults in full.
 util::Result<settings> decodeSettings(std::string_view text);
 
 // The load-time normalisation: a UI font size of 0 or less becomes 13, overrides are normalised, a
@@ -82,8 +83,10 @@ std::string settingsPath();
 settings loadSettingsFrom(const std::string& path);
 settings loadSettings();
 
-// Writes the record to `path` (folder created 0755, file written atomically with mode 0644).
-// Failures are logged as "保存设置失败: %v" and returned.
+// Writes the record to `path` (folder created 0755) through the document save's replace: a new file
+// gets mode 0644; links, other names, the owner and a read-only or foreign file are kept as a
+// document save keeps them. A file there that does not decode is first kept beside it as
+// "settings.json.damaged" (logged). Failures are logged as "保存设置失败: %v" and returned.
 util::Status saveSettingsTo(const std::string& path, const settings& s);
 // Writes the record to settingsPath() on the settings writer's worker (storing the API key may wait
 // on the secret store): writes keep their order and only the latest of several waiting is written.

@@ -9,6 +9,7 @@
 
 #include "app/settings.h"
 #include "util/log.h"
+#include "util/signal_stack.h"
 
 namespace app {
 
@@ -22,6 +23,7 @@ struct Writer {
   bool started = false;
 
   void loop() {
+    util::ensureSignalStack();
     std::unique_lock lock(mu);
     for (;;) {
       cv.wait(lock, [&] { return next.has_value(); });

@@ -143,9 +143,11 @@ std::string repairJsonText(std::string_view body, int* maxDepth) {
     }
     int v = escapeAt(body, i);
     if (v < 0) {
-      // Another escape (or a broken one, which the parser reports): copy the pair as it is.
-      out.append(body.substr(i, 2));
-      i += 2;
+      // Another escape (or a broken one, which the parser reports): copy the pair as it is. A byte
+      // above ASCII after the backslash is left to the next round, which repairs it.
+      const size_t n = static_cast<unsigned char>(body[i + 1]) < 0x80 ? 2 : 1;
+      out.append(body.substr(i, n));
+      i += n;
       continue;
     }
     if (v >= 0xD800 && v <= 0xDBFF) {
@@ -170,6 +172,11 @@ std::string repairJsonText(std::string_view body, int* maxDepth) {
 }
 
 std::optional<Json> parseJson(std::string_view text, std::string* error) {
+  // The parser takes a NUL byte for the end of the text; in JSON it is never valid.
+  if (size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    if (error) *error = "NUL byte at " + std::to_string(nul);
+    return std::nullopt;
+  }
   try {
     return Json::parse(text.begin(), text.end());
   } catch (const Json::exception& e) {

@@ -22,8 +22,8 @@ std::string repairJsonText(std::string_view body, int* maxDepth = nullptr);
 // Values nested deeper than this are refused: reading and writing them recurses.
 inline constexpr int kMaxJsonDepth = 512;
 
-// Parses JSON text (after repair); nothing when it is not one JSON value. `error` gets the parser's
-// words when given.
+// Parses JSON text (after repair); nothing when it is not one JSON value or holds a NUL byte.
+// `error` gets the parser's words when given.
 std::optional<Json> parseJson(std::string_view text, std::string* error = nullptr);
 
 // Compact JSON text of a value. Never throws.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "util/format.h"
 
@@ -22,6 +23,7 @@ class Parser {
   util::Result<Snippet> run() {
     Snippet out;
     if (!sequence(out.nodes, 0, Until::End)) return util::fail(error_);
+    out.source = std::string(s_);
     return out;
   }
 
@@ -84,6 +86,7 @@ class Parser {
       SnippetNode n;
       n.kind = SnippetNode::Kind::TabStop;
       if (!number(n.index)) return false;
+      n.source = std::string(s_.substr(at, i_ - at));
       nodes.push_back(std::move(n));
       return true;
     }
@@ -121,6 +124,7 @@ class Parser {
         i_ = at;
         return fail("bad tab stop");
       }
+      n.source = std::string(s_.substr(at, i_ - at));
       nodes.push_back(std::move(n));
       return true;
     }
@@ -195,11 +199,19 @@ class Parser {
 
 class Expander {
  public:
-  Expander(const Snippet& snippet, const SnippetVariables& vars) : vars_(vars) { collectDefaults(snippet.nodes); }
+  Expander(const Snippet& snippet, const SnippetVariables& vars, const SnippetBudget& budget)
+      : vars_(vars), budget_(budget) {
+    collectDefaults(snippet.nodes);
+  }
 
   ExpandedSnippet run(const Snippet& snippet) {
-    emit(snippet.nodes);
     ExpandedSnippet out;
+    if (!emit(snippet.nodes)) {
+      out.form = SnippetForm::Plain;
+      out.text = snippet.source;
+      out.stops.push_back({0, {{out.text.size(), out.text.size()}}, {}});
+      return out;
+    }
     out.text = std::move(text_);
     for (auto& [index, stop] : stops_) {
       if (index == 0) continue;
@@ -225,27 +237,31 @@ class Expander {
     }
   }
 
-  SnippetStop& stop(int index) {
-    SnippetStop& s = stops_[index];
-    s.index = index;
-    return s;
+  bool withinBudget() const {
+    return text_.size() <= budget_.maxBytes && ranges_ <= budget_.maxRanges && steps_ <= budget_.maxSteps;
   }
 
-  void emitDefault(int index) {
-    auto it = defaults_.find(index);
-    if (it == defaults_.end() || expanding_.count(index)) return;
+  // The text of stop `n`: its own content for the placeholder that gives the index its default,
+  // else the default (a mirror). False once over the budget.
+  bool emitStopContent(const SnippetNode& n) {
+    auto it = defaults_.find(n.index);
+    if (it == defaults_.end()) return true;
     const SnippetNode& d = *it->second;
-    expanding_.insert({index, true});
+    expanding_.insert(n.index);
+    bool ok = true;
     if (d.kind == SnippetNode::Kind::Choice) {
       if (!d.choices.empty()) text_ += d.choices.front();
     } else {
-      emit(d.children);
+      ok = emit(n.kind == SnippetNode::Kind::Placeholder && &d == &n ? n.children : d.children);
     }
-    expanding_.erase(index);
+    expanding_.erase(n.index);
+    return ok && withinBudget();
   }
 
-  void emit(const std::vector<SnippetNode>& nodes) {
+  bool emit(const std::vector<SnippetNode>& nodes) {
     for (const SnippetNode& n : nodes) {
+      ++steps_;
+      if (!withinBudget()) return false;
       switch (n.kind) {
         case SnippetNode::Kind::Text:
           text_ += n.text;
@@ -253,43 +269,53 @@ class Expander {
         case SnippetNode::Kind::TabStop:
         case SnippetNode::Kind::Placeholder:
         case SnippetNode::Kind::Choice: {
-          const size_t begin = text_.size();
-          if (n.kind == SnippetNode::Kind::Placeholder && defaults_[n.index] == &n && !expanding_.count(n.index)) {
-            expanding_.insert({n.index, true});
-            emit(n.children);
-            expanding_.erase(n.index);
-          } else {
-            emitDefault(n.index);
+          // A stop inside its own placeholder (directly or through mirrors) would give the stop a
+          // range inside itself: it is taken as the text it was written as.
+          if (expanding_.count(n.index)) {
+            text_ += n.source;
+            break;
           }
-          SnippetStop& s = stop(n.index);
+          const size_t begin = text_.size();
+          if (!emitStopContent(n)) return false;
+          SnippetStop& s = stops_[n.index];
+          s.index = n.index;
           s.ranges.push_back({begin, text_.size()});
+          ++ranges_;
           if (n.kind == SnippetNode::Kind::Choice && s.choices.empty()) s.choices = n.choices;
           break;
         }
         case SnippetNode::Kind::Variable: {
           std::optional<std::string> value = vars_ ? vars_(n.text) : std::nullopt;
-          if (value && !value->empty()) text_ += *value;
-          else if (n.hasDefault) emit(n.children);
-          else if (!value) text_ += n.text;
+          if (value && !value->empty()) {
+            text_ += *value;
+          } else if (n.hasDefault) {
+            if (!emit(n.children)) return false;
+          } else if (!value) {
+            text_ += n.text;
+          }
           break;
         }
       }
     }
+    return withinBudget();
   }
 
   const SnippetVariables& vars_;
+  const SnippetBudget& budget_;
   std::map<int, const SnippetNode*> defaults_;
-  std::map<int, bool> expanding_;  // guards against ${1:${1:x}} repeating itself
+  std::set<int> expanding_;  // the stops whose content is being emitted
   std::map<int, SnippetStop> stops_;
   std::string text_;
+  size_t ranges_ = 0, steps_ = 0;
 };
 
 }  // namespace
 
 util::Result<Snippet> parseSnippet(std::string_view text) { return Parser(text).run(); }
 
-ExpandedSnippet expandSnippet(const Snippet& snippet, const SnippetVariables& variables) {
-  return Expander(snippet, variables).run(snippet);
+ExpandedSnippet expandSnippet(const Snippet& snippet, const SnippetVariables& variables,
+                              const SnippetBudget& budget) {
+  return Expander(snippet, variables, budget).run(snippet);
 }
 
 }  // namespace syntax

@@ -24,6 +24,7 @@
 #include "ui/loop.h"
 #include "util/log.h"
 #include "util/utf8.h"
+#include "util/signal_stack.h"
 
 namespace ui::fonts {
 namespace {
@@ -267,6 +268,7 @@ void startJob() {
   Faces faces = s.faces;
   CodePoints cps = s.wanted;
   job->thread = std::jthread([raw, setup = std::move(setup), faces = std::move(faces), cps] {
+    util::ensureSignalStack();
     raw->result = buildAtlas(setup, faces, cps, Spare::Reserve);
     raw->done = true;
     post({});  // wakes the loop so it swaps the atlas in

@@ -23,6 +23,7 @@
 #include "ui/loop_control.h"
 #include "ui/window_state.h"
 #include "util/log.h"
+#include "util/signal_stack.h"
 
 namespace ui {
 namespace {
@@ -231,7 +232,12 @@ int run(const HostOptions& options, const std::function<void()>& onReady) {
   // long; nothing else touches the fonts until the join below.
   util::Status fontStatus;
   std::thread fontThread;
-  if (!fonts::atlas()) fontThread = std::thread([&] { fontStatus = fonts::configure(options.fonts); });
+  if (!fonts::atlas()) {
+    fontThread = std::thread([&] {
+      util::ensureSignalStack();
+      fontStatus = fonts::configure(options.fonts);
+    });
+  }
   auto joinFonts = [&] {
     if (fontThread.joinable()) fontThread.join();
   };

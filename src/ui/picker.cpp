@@ -12,6 +12,7 @@
 #include "ui/loop.h"
 #include "ui/picker_browser.h"
 #include "util/log.h"
+#include "util/signal_stack.h"
 
 namespace fs = std::filesystem;
 
@@ -114,6 +115,7 @@ bool haveDisplay() {
 
 void runExternal(std::vector<std::string> argv, PickOptions opts, PickDone done) {
   std::thread([argv = std::move(argv), opts = std::move(opts), done = std::move(done)]() mutable {
+    util::ensureSignalStack();
     ExternalAnswer answer;
     try {
       platform::ProcessOptions po;

@@ -44,7 +44,9 @@ enum class TempReplace { Replaced, Unmatched };
 Result<TempReplace> replaceThroughTemp(const std::string& path, Likeness likeness, const ContentWriter& content);
 
 // Replaces `path` with `bytes` through replaceThroughTemp (Likeness::BestEffort). A symbolic link is
-// kept and its target replaced. The folder must exist.
+// kept and its target replaced. The folder must exist. The program's own files (settings and other
+// JSON) are written through platform::replaceFile instead, which keeps links, other names, owners and
+// read-only files exactly as a document save does.
 Status writeFileAtomic(const std::string& path, std::string_view bytes);
 
 // The whole content of a regular file of at most `maxBytes` bytes; a folder, device or pipe, or a

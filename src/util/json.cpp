@@ -33,6 +33,10 @@ int nestingDepth(std::string_view text, int limit) {
 
 template <class J>
 Result<J> parseAny(std::string_view text) {
+  // The parser takes a NUL byte for the end of the text; in JSON it is never valid.
+  if (size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    return fail("json: NUL byte at " + std::to_string(nul));
+  }
   if (nestingDepth(text, kMaxJsonDepth) > kMaxJsonDepth) return fail("json: nesting too deep");
   std::string cleaned;
   if (!utf8::isValid(text)) {

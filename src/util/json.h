@@ -18,8 +18,9 @@ using ordered_json = nlohmann::ordered_json;
 // Deeper nesting than this is refused: copying or printing such a value would recurse that deep.
 inline constexpr int kMaxJsonDepth = 1000;
 
-// Parses a complete JSON text. Invalid UTF-8 inside the text reads as U+FFFD per byte; a syntax
-// error keeps the parser's words ("json: syntax error at line 1, column 5: ...").
+// Parses a complete JSON text. Invalid UTF-8 inside the text reads as U+FFFD per byte; a NUL byte
+// anywhere is an error ("json: NUL byte at 12"); a syntax error keeps the parser's words ("json:
+// syntax error at line 1, column 5: ...").
 Result<json> parseJson(std::string_view text);
 Result<ordered_json> parseOrderedJson(std::string_view text);
 

@@ -1,8 +1,10 @@
 // Log lines look like "2026/01/31 09:05:07.123456 text": local time to the microsecond. One mutex
 // orders whole lines across threads and guards the file; each line is one write call, to standard
 // error and to the file, so processes sharing the log never interleave inside a line.
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <mutex>
@@ -18,6 +20,7 @@ struct LogState {
   std::mutex mu;
   AppendFile file;
   std::string path;
+  bool failureNoticed = false;  // the file's first failed write was reported on standard error
 };
 
 LogState& state() {
@@ -61,6 +64,7 @@ bool setLogFile(const std::string& path) {
                     fs::perm_options::replace, ec);
   }
   s.path = path;
+  s.failureNoticed = false;
   return true;
 }
 
@@ -78,7 +82,12 @@ void logLine(std::string_view text) {
   line.append(text);
   if (line.back() != '\n') line.push_back('\n');
   writeStderr(line);
-  if (s.file.isOpen()) s.file.append(line);
+  if (s.file.isOpen() && !s.file.append(line) && !s.failureNoticed) {
+    // Said once, so a full disk does not double every line on standard error.
+    const int err = errno;
+    s.failureNoticed = true;
+    writeStderr(stamp() + " 日志文件写入失败: " + s.path + ": " + std::strerror(err) + "\n");
+  }
 }
 
 }  // namespace util

@@ -1,5 +1,6 @@
 // The process-wide log: one line per call, prefixed with the local date and time to the microsecond,
-// written to standard error and, once setLogFile has run, to the log file. Thread-safe; any thread.
+// written to standard error and, once setLogFile has run, to the log file. The first failed write to
+// the file is reported once on standard error. Thread-safe; any thread.
 #pragma once
 #include <string>
 #include <string_view>

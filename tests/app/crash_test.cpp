@@ -12,6 +12,7 @@
 
 #include "app/crash.h"
 #include "support/spine_env.h"
+#include "util/guarded.h"
 
 namespace {
 
@@ -51,6 +52,25 @@ TEST(CrashLog, UncaughtExceptionWritesOneRecordAndStillEndsTheProcess) {
   std::string two = readAll(t.str("crash.log"));
   EXPECT_EQ(two.substr(0, text.size()), text);
   EXPECT_NE(two.find("panic: signal SIGSEGV", text.size()), std::string::npos) << two;
+}
+
+volatile bool gDeeper = true;
+
+// Recursion that no compiler turns into a loop: each frame keeps a buffer and uses it afterwards.
+int recurse(int n) {
+  volatile char pad[512];
+  pad[0] = static_cast<char>(n);
+  if (!gDeeper) return pad[0];
+  return recurse(n + 1) + pad[0];
+}
+
+TEST(CrashLog, AWorkerThreadsStackOverflowLeavesARecord) {
+  TempDir t;
+  // A worker's body runs guarded; its stack overflow still finds a stack for the handler.
+  int st = crashChild(t.str(), [] { std::thread([] { util::runGuarded("worker", [] { recurse(0); }); }).join(); });
+  ASSERT_TRUE(WIFSIGNALED(st));
+  EXPECT_EQ(WTERMSIG(st), SIGSEGV);
+  EXPECT_NE(readAll(t.str("crash.log")).find("panic: signal SIGSEGV"), std::string::npos);
 }
 
 TEST(CrashLog, MissingFolderIsNotCreated) {

@@ -6,6 +6,7 @@
 
 #include "lsp/json_text.h"
 #include "lsp/message.h"
+#include "util/utf8.h"
 #include "lsp/support/memory_pipe.h"
 
 namespace lsp {
@@ -123,6 +124,22 @@ TEST(MessageCodec, RepairsBrokenTextInsteadOfDroppingTheMessage) {
   EXPECT_EQ((*r)["b"], "\xEF\xBF\xBDz");
   EXPECT_EQ((*r)["c"], "\xEF\xBF\xBD");
   EXPECT_EQ((*r)["d"], "\xF0\x9F\x98\x80");
+
+  // A backslash before an invalid byte: the byte is repaired like any other, never left in place.
+  const std::string escaped = repairJsonText("\"a\\\xFF\"");
+  EXPECT_TRUE(util::utf8::isValid(escaped)) << escaped;
+  EXPECT_EQ(escaped, "\"a\\\xEF\xBF\xBD\"");
+}
+
+TEST(MessageCodec, ANulByteFailsTheMessageInsteadOfEndingIt) {
+  using namespace std::string_literals;
+  for (const std::string& body : {R"({"id":1,"result":"a"})"s + '\0' + "garbage"s,
+                                  R"({"id":1,"result":"a)"s + '\0' + R"(b"})"s,
+                                  R"({"id":1,)"s + '\0' + R"("result":2})"s}) {
+    auto m = decodeMessage(body);
+    ASSERT_FALSE(m.ok()) << body.size();
+    EXPECT_NE(m.error().find("NUL"), std::string::npos) << m.error();
+  }
 }
 
 TEST(JsonWriter, SendsEachInvalidByteAsOneReplacementCharacter) {

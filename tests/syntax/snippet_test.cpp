@@ -43,6 +43,10 @@ TEST(Snippet, ExpandsTable) {
       {"$TM_FILENAME-${TM_LINE_NUMBER}", "main.go-12", "0:[]@10"},
       {"${UNKNOWN:fallback} $UNKNOWN ${EMPTY:def}|$EMPTY|", "fallback UNKNOWN def||", "0:[]@22"},
       {"${TM_FILENAME/(.*)/${1:/upcase}/}", "main.go", "0:[]@7"},
+      // A stop inside its own placeholder, directly or through a mirror, is the text it was written as.
+      {"${1:a$1}", "a$1", "1:[a$1]@0 0:[]@3"},
+      {"${1:a${1:b}}", "a${1:b}", "1:[a${1:b}]@0 0:[]@7"},
+      {"${1:$2} ${2:$1}", "$1 $2", "1:[$1]@0,[$2]@3 2:[$1]@0,[$2]@3 0:[]@5"},
   };
   const SnippetVariables vars = [](std::string_view name) -> std::optional<std::string> {
     if (name == "TM_FILENAME") return "main.go";
@@ -57,6 +61,28 @@ TEST(Snippet, ExpandsTable) {
     EXPECT_EQ(e.text, r.text) << r.snippet;
     EXPECT_EQ(describe(e), r.stops) << r.snippet;
   }
+}
+
+// Each mirror expands its placeholder again, so nesting multiplies the text: level k holds level k-1
+// and three mirrors of it. Beyond the budget the source is inserted as plain text.
+TEST(Snippet, ExpansionBeyondTheBudgetGivesThePlainSource) {
+  std::string s = "${1:abcd}";
+  for (int k = 2; k <= 12; ++k) {
+    const std::string m = "$" + std::to_string(k - 1);
+    s = "${" + std::to_string(k) + ":" + s + m + m + m + "}";
+  }
+  auto parsed = parseSnippet(s);
+  ASSERT_TRUE(parsed.ok()) << parsed.error();
+  const ExpandedSnippet e = expandSnippet(*parsed);
+  EXPECT_EQ(e.form, SnippetForm::Plain);
+  EXPECT_EQ(e.text, s);
+  EXPECT_EQ(describe(e), "0:[]@" + std::to_string(s.size()));
+
+  // Many stops with little text hit the budget of ranges; a small one still expands.
+  std::string many;
+  for (int k = 0; k < 5000; ++k) many += "$1";
+  EXPECT_EQ(expandSnippet(*parseSnippet(many)).form, SnippetForm::Plain);
+  EXPECT_EQ(expandSnippet(*parseSnippet("${1:ab}$1$1")).form, SnippetForm::Expanded);
 }
 
 TEST(Snippet, ChoicesKeptOnTheStop) {

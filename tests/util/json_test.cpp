@@ -53,6 +53,15 @@ TEST(Json, ParseNeverThrows) {
     }
   }
   EXPECT_EQ(*util::parseJson("\"bad \xff byte\""), "bad \uFFFD byte");
+
+  // A NUL byte is an error wherever it stands, never the silent end of the text.
+  using namespace std::string_literals;
+  for (const std::string& text : {"{\"a\":1}"s + '\0' + "{\"b\":2}"s, "[1,"s + '\0' + "2]"s, "\"a"s + '\0' + "b\""s}) {
+    auto r = util::parseJson(text);
+    ASSERT_FALSE(r.ok()) << text.size();
+    EXPECT_NE(r.error().find("NUL byte at "), std::string::npos) << r.error();
+    EXPECT_FALSE(util::parseOrderedJson(text).ok());
+  }
 }
 
 TEST(Json, AbsentMemberIsNotNull) {

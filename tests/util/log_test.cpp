@@ -54,6 +54,26 @@ TEST(Log, UnopenableFileKeepsLoggingToStderr) {
   EXPECT_NE(testing::internal::GetCapturedStderr().find("still here"), std::string::npos);
 }
 
+// A log file that stops taking lines (a full disk) is reported once on standard error, not once per
+// line and not never; the lines themselves still reach standard error.
+TEST(Log, AFailingLogFileIsNoticedOnce) {
+  ASSERT_TRUE(util::setLogFile("/dev/full"));
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 3; ++i) util::logf("line %d", i);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("line 2"), std::string::npos);
+  size_t notices = 0;
+  for (size_t at = err.find("/dev/full"); at != std::string::npos; at = err.find("/dev/full", at + 1)) ++notices;
+  EXPECT_EQ(notices, 1u) << err;
+  EXPECT_NE(err.find("No space left on device"), std::string::npos) << err;
+
+  // A new file gets its own notice when it fails in turn.
+  ASSERT_TRUE(util::setLogFile("/dev/full"));
+  testing::internal::CaptureStderr();
+  util::logLine("again");
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("/dev/full"), std::string::npos);
+}
+
 }  // namespace
 
 namespace {

@@ -23,6 +23,7 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "util/format.h"
+#include "util/signal_stack.h"
 
 extern char** environ;
 
@@ -103,6 +104,7 @@ bool groupExists(pid_t pgid) { return !(::kill(-pgid, 0) < 0 && errno == ESRCH);
 void reapLater(pid_t pid) {
   try {
     std::thread([pid] {
+      util::ensureSignalStack();
       int st;
       while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
       }

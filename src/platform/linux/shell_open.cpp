@@ -10,6 +10,7 @@
 #include "platform/shell_open.h"
 #include "util/log.h"
 #include "util/strings.h"
+#include "util/signal_stack.h"
 
 namespace platform {
 
@@ -110,6 +111,7 @@ util::Status revealInFileManager(const std::string& path) {
   // The D-Bus call may take a moment (the file manager may be started for it): a short-lived worker
   // waits for it and falls back to opening the parent folder.
   auto work = [abs, gdbus, dbusSend, xdg] {
+    util::ensureSignalStack();
     try {
       if (askFileManager(gdbus, dbusSend, encodedFileUri(abs))) return;
       if (xdg.empty()) {

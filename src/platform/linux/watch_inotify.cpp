@@ -133,7 +133,10 @@ class InotifyHub final : public WatchHub {
       wakeFd_ = ev;
       stopping_ = false;
     }
-    worker_ = std::thread([this] { run(); });
+    worker_ = std::thread([this] {
+      util::ensureSignalStack();
+      run();
+    });
     workerId_ = worker_.get_id();
     return {};
   }

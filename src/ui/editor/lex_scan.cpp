@@ -6,6 +6,7 @@
 
 #include "ui/loop.h"
 #include "util/log.h"
+#include "util/signal_stack.h"
 
 namespace ui::editor {
 
@@ -74,6 +75,7 @@ void LexScanner::run(const textbuf::Snapshot& text, const syntax::Lexer& lexer, 
     });
   };
   thread_ = std::jthread([text, &lexer, job, send](std::stop_token stop) {
+    util::ensureSignalStack();
     int64_t batchFrom = job.from;
     std::vector<syntax::LexState> batch;
     try {
