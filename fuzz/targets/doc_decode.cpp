@@ -1,8 +1,8 @@
 // Opening a file: detection by content and name never fails, and decoding then encoding in the
 // encoding the decoder chose gives back the file's bytes (UTF-8 with or without a mark, UTF-16 of
 // either order and GB18030 alike), wherever the text has no character the decoder had to replace.
-#include "app/doc_codec.h"
-#include "app/doc_detect.h"
+#include "app/docs/doc_codec.h"
+#include "app/docs/doc_detect.h"
 #include "fuzz_target.h"
 
 FUZZ_TARGET(doc_decode) {
