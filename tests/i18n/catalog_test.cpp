@@ -167,7 +167,8 @@ const std::vector<std::string> kAddedKeys = {
     "open.argUnknownOption", "view.noFileHintNoTree", "picker.folderTitle", "picker.open", "picker.up",
     "picker.home", "start.noDisplay", "start.failed", "menu.view.zoomIn", "menu.view.zoomOut",
     "menu.view.zoomReset", "doc.tooLargeOut", "view.status.softWrap", "panel.noTerminal", "menu.open",
-    "menu.view.nextTab", "menu.view.previousTab",
+    "menu.view.nextTab", "menu.view.previousTab", "rename.failTitle", "rename.exists",
+    "rename.moveFailTitle", "rename.rolledBack",
 };
 
 // Every key the catalog must hold.
