@@ -57,6 +57,16 @@ void toOutput(App& a, const std::string& line) {
   a.services.workbench.showPanelPage("panel.run");
 }
 
+// Closing either dialog gives the editor the keyboard back a moment later.
+void closeNew(App& a, State& s) {
+  s.create.open = false;
+  a.focusEditorSoon();
+}
+void closeRename(App& a, State& s) {
+  s.rename.open = false;
+  a.focusEditorSoon();
+}
+
 void createNow(App& a, State& s) {
   CreateResult r = createEntry({.dir = s.create.dir,
                                 .name = s.create.name,
@@ -74,7 +84,7 @@ void createNow(App& a, State& s) {
     case CreateOutcome::Created:
       break;
   }
-  s.create.open = false;
+  closeNew(a, s);
   s.create.name.clear();
   a.Refresh();
   if (s.create.kind == EntryKind::File) OpenFile(a, r.path);
@@ -84,7 +94,7 @@ void createNow(App& a, State& s) {
 void confirmRename(App& a, State& s) {
   const std::string path = s.rename.path;
   const std::string target = renameTarget(path, s.rename.name);
-  s.rename.open = false;
+  closeRename(a, s);
   if (target.empty() || target == platform::cleanPath(path)) {
     ui::requestFrame();
     return;
@@ -141,8 +151,8 @@ void newEntryDialog(App& a, State& s) {
     return body;
   };
   desc.buttons = {{i18n::T("settings.ok"), true, false, [&a, &s] { createNow(a, s); }},
-                  {i18n::T("palette.cancel"), false, false, [&s] { s.create.open = false; }}};
-  desc.dismiss = [&s] { s.create.open = false; };
+                  {i18n::T("palette.cancel"), false, false, [&a, &s] { closeNew(a, s); }}};
+  desc.dismiss = [&a, &s] { closeNew(a, s); };
   showDialog(&d.open, &d.shown, desc);
 }
 
@@ -164,8 +174,8 @@ void renameEntryDialog(App& a, State& s) {
     return body;
   };
   desc.buttons = {{i18n::T("dialog.ok"), true, false, [&a, &s] { confirmRename(a, s); }},
-                  {i18n::T("dialog.cancel"), false, false, [&s] { s.rename.open = false; }}};
-  desc.dismiss = [&s] { s.rename.open = false; };
+                  {i18n::T("dialog.cancel"), false, false, [&a, &s] { closeRename(a, s); }}};
+  desc.dismiss = [&a, &s] { closeRename(a, s); };
   showDialog(&d.open, &d.shown, desc);
 }
 
