@@ -139,6 +139,7 @@ void newEntryDialog(App& a, State& s) {
     ui::TextFieldOptions o;
     o.id = "newEntryName";
     o.autofocus = true;
+    o.minWidth = 384;  // the dialog's inner width
     o.takeFocus = std::exchange(s.create.refocus, false);
     o.onSubmit = [&a, &s] { createNow(a, s); };
     body.push_back(ui::textField(&s.create.name, o));
@@ -168,6 +169,7 @@ void renameEntryDialog(App& a, State& s) {
     ui::TextFieldOptions o;
     o.id = "renameEntryName";
     o.autofocus = true;
+    o.minWidth = 384;  // the dialog's inner width
     o.onSubmit = [&a, &s] { confirmRename(a, s); };
     body.push_back(ui::textField(&s.rename.name, o));
     body.push_back(mutedHint(i18n::T("rename.entryHint")));
