@@ -6,6 +6,7 @@
 #include "app/colouring/colouring.h"
 #include "app/core/services.h"
 #include "app/docs/docs.h"
+#include "app/file_ops/file_ops.h"
 #include "app/minimap/minimap.h"
 #include "app/position/position.h"
 #include "app/problems/problems.h"
@@ -27,6 +28,7 @@ void installCapabilities(Services& s) {
   breadcrumb::install(s);  // the path above the editor; revealing its folders in the tree
   minimap::install(s);     // the minimap beside the editor
   tree::install(s);        // the project tree in the sidebar: listings, selection, reveal, expand all
+  file_ops::install(s);    // new, rename and move, delete of the tree's entries
 }
 
 }  // namespace app

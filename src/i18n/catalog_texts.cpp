@@ -358,6 +358,10 @@ const CatalogRow kCatalogRows[] = {
 
     {"new.example", "Generate example code (package + Example function)", "生成示例代码（package + Example 函数）"},
     {"new.emptyHint", "The new file will be empty", "新文件将是空的"},
+    {"rename.failTitle", "Rename failed", "重命名失败"},
+    {"rename.exists", "Target already exists: ", "目标已存在："},
+    {"rename.moveFailTitle", "Move failed", "移动失败"},
+    {"rename.rolledBack", "The move was undone; updating the imports failed: ", "已回滚文件移动；同步 import 时出错："},
     {"new.badName", "Name cannot contain path separators: ", "名称不能包含路径分隔符："},
 
     {"open.askTitle", "Open Project", "打开项目"},

@@ -103,12 +103,12 @@ TEST(TreeView, RefreshShowsNewFilesAndRightClickOpensTheContextMenu) {
   h.host.click(r->rect.centerX(), r->rect.centerY(), ui::MouseButton::Right);
   h.host.frame();
   EXPECT_EQ(h.tree().menuPath, h.path("c.txt"));
-  EXPECT_NE(ui::probe::findId("menu.view.refreshTree"), nullptr);
-  const ui::probe::Item* open = ui::probe::findId("menu.tree.open");
+  EXPECT_NE(ui::probe::findId("menu.file.refresh"), nullptr);
+  const ui::probe::Item* open = ui::probe::findId("menu.file.open");
   ASSERT_NE(open, nullptr);
   h.host.click(open->rect.centerX(), open->rect.centerY());
   EXPECT_TRUE(h.until([&] { return h.a->active == h.path("c.txt"); }));
-  EXPECT_EQ(ui::probe::findId("menu.tree.open"), nullptr);  // the choice closed the menu
+  EXPECT_EQ(ui::probe::findId("menu.file.open"), nullptr);  // the choice closed the menu
 }
 
 // More rows than the window is tall: the tree scrolls, and the panel's footer and the status bar stay.

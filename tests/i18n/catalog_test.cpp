@@ -169,6 +169,8 @@ const std::vector<std::string> kAddedKeys = {
     "picker.home", "start.noDisplay", "start.failed", "menu.view.zoomIn", "menu.view.zoomOut",
     "menu.view.zoomReset", "doc.tooLargeOut", "view.status.softWrap", "panel.noTerminal", "menu.open",
     "menu.view.nextTab", "menu.view.previousTab", "menu.edit.complete", "tree.expandCapped",
+    "rename.failTitle", "rename.exists",
+    "rename.moveFailTitle", "rename.rolledBack",
 };
 
 // Every key the catalog must hold.

@@ -65,6 +65,17 @@ class Guard {
   Event<ui::Decision*> handlers_;
 };
 
+// An entry of the workspace about to be renamed or moved (`from` → `to`, cleaned absolute paths).
+// Participants that must change files along with the move (a Go package's imports) add a step to
+// `apply`, run in order after the rename; a failing step makes the move roll back. `done` runs after
+// every step succeeded (bringing open buffers in line with what the steps wrote).
+struct EntryMove {
+  std::string from;
+  std::string to;
+  std::vector<std::function<std::string()>> apply;  // each returns an error text, empty on success
+  std::vector<std::function<void()>> done;
+};
+
 struct AppEvents {
   // The window is open and the host runs: second-instance listening, the command line's folder.
   Event<> started;
@@ -75,6 +86,8 @@ struct AppEvents {
   Event<Doc&> docSaved;
   Event<Doc&> docReloaded;  // its text was replaced by the file's after a change outside
   Event<Doc&> docClosed;    // before the document is dropped
+  Event<Doc&, const std::string&> docMoved;  // its file was renamed or moved; the old path
+  Event<EntryMove&> entryWillMove;           // a tree entry is about to be renamed or moved
   Event<const settings&, const settings&> settingsChanged;  // before, now
   Event<bool> themeChanged;                                 // the chrome is light
   Event<> refreshRequested;                                 // forget cached directory listings

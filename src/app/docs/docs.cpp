@@ -268,6 +268,19 @@ void removeDoc(App& a, const std::string& pathRef) {
   a.syncTitle();
 }
 
+void moveDoc(App& a, Doc& d, const std::string& newPath) {
+  const std::string old = d.path;
+  if (old == newPath) return;
+  const bool watched = d.watch.has_value();
+  stopWatch(d);
+  d.path = newPath;
+  d.uri = lsp::PathToURI(newPath);
+  if (a.active == old) a.active = newPath;
+  if (watched) startWatch(a, d);
+  a.services.events.docMoved.emit(d, old);
+  a.syncTitle();
+}
+
 void resetDocs(App& a) {
   docsState(a).watcher.stopAll();
   for (auto& d : a.docs) stopWatch(*d);

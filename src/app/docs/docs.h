@@ -83,6 +83,9 @@ void OpenView(App& a, const std::string& path);
 // Drops the document whose path is exactly `path`: its watch stops, the server is told, the next
 // active document is the last tab. Updates the title and saves the session.
 void removeDoc(App& a, const std::string& path);
+// Follows a rename of the document's file: the watch stops, the path and URI change (and the active
+// path with them), the watch starts on the new path and docMoved tells the capabilities the old path.
+void moveDoc(App& a, Doc& d, const std::string& newPath);
 // Drops every document and stops every watch (switching workspace).
 void resetDocs(App& a);
 

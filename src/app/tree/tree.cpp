@@ -55,25 +55,7 @@ void install(Services& s) {
                   .enabled = hasRoot});
 
   // The row's "Open": a file that is the only target of the menu.
-  s.commands.add({.id = "tree.open",
-                  .titleKey = "file.open",
-                  .icon = "",
-                  .run =
-                      [&a] {
-                        const TreeState& t = a.services.workbench.tree;
-                        if (!t.menuIsDir && !t.menuPath.empty() && targetsFor(t, t.menuPath).size() == 1)
-                          OpenFile(a, t.menuPath);
-                      },
-                  .enabled =
-                      [&a] {
-                        const TreeState& t = a.services.workbench.tree;
-                        return !t.menuIsDir && !t.menuPath.empty() && targetsFor(t, t.menuPath).size() == 1;
-                      }});
-  // The row's context menu; the file operations register the commands it names (a command that is
-  // not registered is left out of the menu).
-  for (const char* id : {"tree.newFile", "tree.newFolder", "", "tree.open", "tree.rename", "", "tree.gitHistory",
-                         "tree.localHistory", "tree.showInFileManager", "", "tree.delete", "", "view.refreshTree"})
-    s.menus.add("tree.context", *id ? menuCommand(id) : menuSeparator());
+  // The row's context menu ("tree.context") is filled by the file operations.
 
   s.events.refreshRequested.subscribe(Phase::Reset, [cache] { cache->listings.forget(); });
   s.events.workspaceWillChange.subscribe(Phase::Reset, [&a, cache](const std::string&) {

@@ -100,6 +100,12 @@ ui::Node row(App& a, const std::shared_ptr<TreeCache>& cache, const std::string&
     if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) {
       ts.menuPath = e.path;
       ts.menuIsDir = e.dir;
+      // The menu acts on the selection when the row is part of it, else on the row alone, which
+      // becomes the selection (the file operations act on the selection).
+      if (!ts.sel.count(e.path)) {
+        ts.sel = {e.path};
+        ts.selAnchor = e.path;
+      }
       cache->menuOpen = true;
       cache->menuX = ImGui::GetIO().MousePos.x;
       cache->menuY = r.y + r.h;

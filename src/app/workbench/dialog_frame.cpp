@@ -2,6 +2,7 @@
 #include "app/workbench/dialog_frame.h"
 
 #include "app/settings.h"
+#include "app/workbench/slots.h"
 #include "i18n/catalog.h"
 #include "ui/loop.h"
 #include "ui/style.h"
@@ -54,6 +55,11 @@ ui::Node dialogButtonEl(std::string_view label, bool primary, bool disabled, std
   o.disabled = disabled;
   o.minWidth = 72;
   return ui::button(label, o, std::move(click));
+}
+
+void dialogLayer(const Slots& slots) {
+  for (const Slot* s : slots.of(SlotKind::Dialog))
+    if (s->view) (void)s->view();
 }
 
 bool showDialog(bool* open, bool* shown, const DialogDesc& d) {

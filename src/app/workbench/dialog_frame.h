@@ -12,6 +12,8 @@
 
 namespace app {
 
+class Slots;
+
 struct dialogButton {
   std::string label;
   bool primary = false;   // drawn in the primary style
@@ -36,6 +38,10 @@ struct DialogDesc {
 // layer clears it on Escape or a click outside; the dismiss handler then runs, and when the dialog is
 // still open it is shown again on the next frame.
 bool showDialog(bool* open, bool* shown, const DialogDesc& d);
+
+// Draws the dialogs registered as Dialog slots (each shows its own modal layer while it is open).
+// Called by the window's view once per frame, after its content.
+void dialogLayer(const Slots& slots);
 
 // The parts, also used by dialogs that compose their own body.
 ui::Node dialogTitle(std::string_view title, std::string_view subtitle, std::function<void()> dismiss);

@@ -8,6 +8,7 @@
 #include "app/core/key_layer.h"
 #include "app/logo.h"
 #include "app/core/services.h"
+#include "app/workbench/dialog_frame.h"
 #include "app/workbench/menu_popup.h"
 #include "i18n/catalog.h"
 #include "platform/paths.h"
@@ -237,6 +238,7 @@ void App::view() {
   ui::Node frame = ui::column({.grow = 1, .align = ui::Align::Stretch, .background = th.Background}, std::move(col));
   ui::renderFill(frame);
   // Layers above the view: the menus, the folder browser and message dialogs.
+  dialogLayer(services.workbench.slots);
   menuLayer();
   ui::pickerLayer();
   ui::messageDialogLayer();
