@@ -19,8 +19,12 @@ TSAN_FILTER ?= ^(Log|Process|Watch|ShellOpen|Conn|Client|Framing)\.|^Differentia
 TSAN_EXCLUDE ?= ^Watch\.(StoppingReleasesTheKernelWatchThreadAndDescriptors|StopAllEndsEveryWatchAndLeavesHandlesInert|CallbackMayStopItsOwnWatch)$$
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
-# ccache, where installed, for the extra build folders of the sanitizers and the fuzz targets.
+# ccache, where installed (make test installs it), for the test, sanitizer and fuzz builds. Paths are
+# taken relative to the checkout, so a fresh clone elsewhere reuses what an earlier one compiled.
 LAUNCHER   := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+export CCACHE_MAXSIZE ?= 20G
 
 .PHONY: run test build deps deps-test deps-fuzz bench sanitize fuzz screenshot clean
 
@@ -73,7 +77,8 @@ $(BUILD_RUN)/build.ninja:
 	cmake -S . -B $(BUILD_RUN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DCORVO_TESTS=OFF
 
 $(BUILD_TEST)/build.ninja:
-	cmake -S . -B $(BUILD_TEST) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVO_SERVERS_DIR=$(abspath $(BUILD_TEST))/servers
+	cmake -S . -B $(BUILD_TEST) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVO_SERVERS_DIR=$(abspath $(BUILD_TEST))/servers \
+	  $(LAUNCHER)
 
 # -O1 with line tables only: stack traces keep file and line, and the build takes far less time.
 SAN_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \

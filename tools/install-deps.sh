@@ -10,7 +10,7 @@ run_pkgs=(g++ cmake ninja-build pkg-config
   libsdl2-dev libimgui-dev libfreetype-dev libfontconfig-dev nlohmann-json3-dev libre2-dev
   libpugixml-dev libcurl4-openssl-dev libssl-dev libicu-dev libvterm-dev libmd4c-dev libstb-dev
   librsvg2-dev fonts-dejavu-core fonts-jetbrains-mono fonts-wqy-microhei zenity libsecret-tools)
-test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick
+test_pkgs=(ccache libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick
   libgl1-mesa-dri libglx-mesa0 mesa-utils golang-go gopls git subversion bash procps python3)
 
 fuzz_pkgs=(clang libclang-rt-14-dev)
