@@ -139,6 +139,11 @@ TEST(Workbench, PageButtonsToggleAndReorderByDragging) {
                                                    "panel.coverage"}));
   EXPECT_FALSE(w.panel);  // the drop is not a click
   EXPECT_EQ(app::panelOrderToNumbers(w.panelOrder).front(), 3);
+  // The drag ended off its button: the next real click is not swallowed.
+  h.host.advance(std::chrono::milliseconds(600));
+  dragPage(h, "rail.panel.problems", {});
+  EXPECT_TRUE(w.panel);
+  EXPECT_EQ(w.panelPage, "panel.problems");
 }
 
 TEST(Workbench, UnknownOrHiddenPageShowsRunAndTheStatusRowHasThePanelToggle) {
