@@ -95,9 +95,13 @@ std::string PathToURI(std::string_view path, PathStyle style) {
       if (c == '\\') c = '/';
     }
     // A UNC path names its server as the URI's host: \\server\share\a -> file://server/share/a.
+    // A server called "localhost" would read back as this machine's root, so that one keeps the
+    // host-less form file:////localhost/share/a.
     if (p.size() > 2 && p[0] == '/' && p[1] == '/' && p[2] != '/') {
+      std::string server = p.substr(2, p.find('/', 2) - 2);
+      for (char& c : server) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       std::string out = "file://";
-      percentEncode(out, std::string_view(p).substr(2));
+      percentEncode(out, std::string_view(p).substr(server == "localhost" ? 0 : 2));
       return out;
     }
   }

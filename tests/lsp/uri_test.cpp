@@ -24,6 +24,9 @@ TEST(Uri, PathsAndUrisRoundTrip) {
       {PathStyle::Windows, "c:\\x\\#1.go", "file:///c:/x/%231.go"},
       {PathStyle::Windows, "C:\\x\\50%AB.go", "file:///C:/x/50%25AB.go"},
       {PathStyle::Windows, "\\\\server\\share\\a b.go", "file://server/share/a%20b.go"},
+      // A server named localhost is not this machine's root: the host-less UNC form keeps it.
+      {PathStyle::Windows, "\\\\localhost\\c$\\a.go", "file:////localhost/c$/a.go"},
+      {PathStyle::Windows, "\\\\LocalHost\\s\\a.go", "file:////LocalHost/s/a.go"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(PathToURI(c.path, c.style), c.uri) << c.path;
