@@ -220,3 +220,31 @@ TEST(Workbench, ResizeGuardSkipsOneFrame) {
 
 }  // namespace
 }  // namespace docs_test
+
+namespace docs_test {
+namespace {
+
+// Showing or hiding the sidebar, the panel or the minimap leaves the keyboard in the editor: what is
+// typed next lands in the document.
+TEST(Workbench, LayoutTogglesKeepTheEditorsFocus) {
+  Harness h("en");
+  h.host.setView([&] { h.a->view(); });
+  app::Doc& d = h.open(h.file("k.go", "package k\n"));
+  h.host.frames(3);
+  ASSERT_TRUE(d.st->hasFocus());
+  // The keys as the real host delivers them (Alt chords included).
+  for (const char* chord : {"Alt+1", "Alt+1", "Alt+0", "Ctrl+Shift+M", "Ctrl+Shift+M"}) {
+    SCOPED_TRACE(chord);
+    ASSERT_TRUE(h.host.sendKey(chord));
+    h.host.flushInput();
+    h.host.frames(2);
+    EXPECT_TRUE(d.st->hasFocus());
+  }
+  h.host.sendText("x");
+  h.host.flushInput();
+  h.host.frames(2);
+  EXPECT_EQ(d.st->buffer().text(), "xpackage k\n");
+}
+
+}  // namespace
+}  // namespace docs_test

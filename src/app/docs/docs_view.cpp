@@ -15,8 +15,12 @@ namespace {
 
 // Lines of text centred in the editor area.
 ui::Node centred(std::vector<ui::Node> lines) {
-  return ui::column({.grow = 1, .alignSelf = ui::Align::Stretch, .gap = 6, .padding = ui::Insets::all(16),
-                     .align = ui::Align::Center, .justify = ui::Justify::Center},
+  return ui::column({.grow = 1,
+                     .alignSelf = ui::Align::Stretch,
+                     .gap = 6,
+                     .padding = ui::Insets::all(16),
+                     .align = ui::Align::Center,
+                     .justify = ui::Justify::Center},
                     std::move(lines));
 }
 
@@ -71,9 +75,13 @@ std::optional<ui::Node> documentView(App& a) {
   const Slots& slots = a.services.workbench.slots;
   std::vector<ui::Node> rows = slotViews(slots, SlotKind::EditorTop);
   std::vector<ui::Node> cols;
+  editor.key = "editor";
   cols.push_back(std::move(editor));
   for (ui::Node& n : slotViews(slots, SlotKind::EditorSide)) cols.push_back(std::move(n));
-  rows.push_back(ui::row({.grow = 1, .alignSelf = ui::Align::Stretch, .align = ui::Align::Stretch}, std::move(cols)));
+  ui::Node editorRow =
+      ui::row({.grow = 1, .alignSelf = ui::Align::Stretch, .align = ui::Align::Stretch}, std::move(cols));
+  editorRow.key = "editorRow";  // its toolkit identity stays when the breadcrumb comes or goes
+  rows.push_back(std::move(editorRow));
   return ui::column({.grow = 1, .alignSelf = ui::Align::Stretch, .align = ui::Align::Stretch}, std::move(rows));
 }
 

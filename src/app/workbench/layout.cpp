@@ -25,14 +25,22 @@ ui::Node mainPanel(App& a) {
   const ui::Theme& t = ui::theme();
   const Slots& slots = a.services.workbench.slots;
   std::vector<ui::Node> items = slotViews(slots, SlotKind::MainTop);
-  if (auto area = editorArea(slots)) items.push_back(std::move(*area));
-  return ui::column({.grow = 1,
-                     .alignSelf = ui::Align::Stretch,
-                     .align = ui::Align::Stretch,
-                     .background = t.Surface,
-                     .radius = t.cornerRadius,
-                     .clip = true},
-                    std::move(items));
+  if (auto area = editorArea(slots)) {
+    area->key = "editorArea";
+    items.push_back(std::move(*area));
+  }
+  // Keyed, as are the editor's containers inside it, so that the editor's toolkit identity (and with
+  // it the keyboard focus) does not change when the sidebar, the tab strip or the breadcrumb comes
+  // or goes before it.
+  ui::Node panel = ui::column({.grow = 1,
+                               .alignSelf = ui::Align::Stretch,
+                               .align = ui::Align::Stretch,
+                               .background = t.Surface,
+                               .radius = t.cornerRadius,
+                               .clip = true},
+                              std::move(items));
+  panel.key = "main";
+  return panel;
 }
 
 }  // namespace
@@ -48,15 +56,18 @@ ui::Node App::workbenchView() {
   upper.push_back(mainPanel(*this));
   std::vector<ui::Node> right;
   // Shrinkable so that a long sidebar view (the tree) scrolls instead of pushing the window's content down.
-  right.push_back(
-      ui::row({.grow = 1, .shrink = 1, .alignSelf = ui::Align::Stretch, .align = ui::Align::Stretch}, std::move(upper)));
+  right.push_back(ui::row({.grow = 1, .shrink = 1, .alignSelf = ui::Align::Stretch, .align = ui::Align::Stretch},
+                          std::move(upper)));
   right.push_back(w.panel ? panelSplitter(*this) : ui::gapOf(6));
   right.push_back(bottomCard(*this));
-  return ui::row(
-      {.grow = 1, .shrink = 1, .alignSelf = ui::Align::Stretch, .gap = 6, .padding = {6, 8, 8, 8},
-       .align = ui::Align::Stretch},
-      {railView(*this),
-       ui::column({.grow = 1, .alignSelf = ui::Align::Stretch, .align = ui::Align::Stretch}, std::move(right))});
+  return ui::row({.grow = 1,
+                  .shrink = 1,
+                  .alignSelf = ui::Align::Stretch,
+                  .gap = 6,
+                  .padding = {6, 8, 8, 8},
+                  .align = ui::Align::Stretch},
+                 {railView(*this), ui::column({.grow = 1, .alignSelf = ui::Align::Stretch, .align = ui::Align::Stretch},
+                                              std::move(right))});
 }
 
 }  // namespace app
