@@ -75,9 +75,8 @@ ui::Node railLeaf(RailButton b, std::function<void(const ButtonInput&)> act) {
 }
 
 // One page button: a click toggles the page; a drag moves it among the shown pages.
-ui::Node pageButton(App& a, const Slot& page, int index, int count) {
+ui::Node pageButton(App& a, const Slot& page, const Slot* shown, int index, int count) {
   Workbench& w = a.services.workbench;
-  const Slot* shown = w.shownPanelPage();
   RailButton b{.id = "rail." + page.id,
                .icon = page.icon,
                .label = i18n::T(page.titleKey),
@@ -158,7 +157,8 @@ ui::Node railView(App& a) {
   const std::vector<const Slot*> pages = w.visiblePages();
   const int n = static_cast<int>(pages.size());
   std::vector<ui::Node> buttons;
-  for (int i = 0; i < n; ++i) buttons.push_back(pageButton(a, *pages[static_cast<size_t>(i)], i, n));
+  const Slot* shown = w.shownPanelPage();  // once a frame, not once a button
+  for (int i = 0; i < n; ++i) buttons.push_back(pageButton(a, *pages[static_cast<size_t>(i)], shown, i, n));
   // The feedback is painted over the buttons, after the last one has drawn.
   auto col = std::make_shared<ui::Rect>();
   if (!buttons.empty()) {
