@@ -10,20 +10,29 @@ namespace app {
 
 struct MenuItem {
   std::string command;             // empty for a separator or a submenu
-  std::string titleKey;            // a submenu's title
+  std::string titleKey;            // a submenu's title; a command's title while it is not registered
   std::vector<MenuItem> children;  // a submenu's items
   bool separator() const { return command.empty() && titleKey.empty(); }
 };
 
-inline MenuItem menuCommand(std::string id) { return {std::move(id), {}, {}}; }
+inline MenuItem menuCommand(std::string id, std::string titleKey = {}) {
+  return {std::move(id), std::move(titleKey), {}};
+}
 inline MenuItem menuSeparator() { return {}; }
 
 // The named menus: "menu.file", "menu.edit", "menu.view" … for the title bar's menu, "editor.context"
 // for the editor's context menu.
 class Menus {
  public:
-  // Appends an item to the named menu, creating it.
-  void add(const std::string& menu, MenuItem item) { menus_[menu].push_back(std::move(item)); }
+  // Appends an item to the named menu, creating it. A command the menu already names is not added
+  // twice (the menu tree lists it and its capability adds it again).
+  void add(const std::string& menu, MenuItem item) {
+    std::vector<MenuItem>& list = menus_[menu];
+    if (!item.command.empty())
+      for (const MenuItem& have : list)
+        if (have.command == item.command) return;
+    list.push_back(std::move(item));
+  }
   const std::vector<MenuItem>& items(const std::string& menu) const {
     static const std::vector<MenuItem> none;
     auto it = menus_.find(menu);

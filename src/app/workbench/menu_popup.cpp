@@ -29,16 +29,17 @@ void addRows(const std::vector<MenuItem>& items, const Services& s, int depth, s
       addRows(item.children, s, depth + 1, out);
       continue;
     }
+    // A command no capability has registered yet is shown disabled under the tree's title.
     const Command* c = s.commands.find(item.command);
-    if (!c) continue;
-    const Chord* chord = s.keymap.chordFor(c->id);
+    if (!c && item.titleKey.empty()) continue;
+    const Chord* chord = s.keymap.chordFor(item.command);
     MenuRow r = row(MenuRow::Kind::Command, depth);
-    r.label = i18n::T(c->titleKey);
+    r.label = i18n::T(c ? c->titleKey : item.titleKey);
     // A title that names its key already ("Find (Ctrl+F)") gets no second hint.
     const std::string hint = chord ? chordText(*chord) : std::string();
     r.shortcut = r.label.find(hint) == std::string::npos ? hint : std::string();
-    r.command = c->id;
-    r.disabled = !s.commands.isEnabled(c->id);
+    r.command = item.command;
+    r.disabled = !c || !s.commands.isEnabled(c->id);
     out.push_back(std::move(r));
   }
 }
