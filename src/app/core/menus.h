@@ -2,9 +2,12 @@
 // the one pop-up component (workbench/menu_popup.h), which takes titles, enabled states and key hints
 // from the command registry and the keymap. Capabilities add their entries in install(). UI thread.
 #pragma once
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "i18n/catalog.h"
 
 namespace app {
 
@@ -33,6 +36,13 @@ class Menus {
         if (have.command == item.command) return;
     list.push_back(std::move(item));
   }
+  // The title of a top-level menu: its catalog key's text unless a capability gave a title of its own
+  // (the version-control menu reads "SVN" in a Subversion working copy).
+  void setTitle(const std::string& menu, std::function<std::string()> title) { titles_[menu] = std::move(title); }
+  std::string title(const std::string& menu) const {
+    auto it = titles_.find(menu);
+    return it != titles_.end() && it->second ? it->second() : i18n::T(menu);
+  }
   const std::vector<MenuItem>& items(const std::string& menu) const {
     static const std::vector<MenuItem> none;
     auto it = menus_.find(menu);
@@ -41,6 +51,7 @@ class Menus {
 
  private:
   std::map<std::string, std::vector<MenuItem>> menus_;
+  std::map<std::string, std::function<std::string()>> titles_;
 };
 
 }  // namespace app
