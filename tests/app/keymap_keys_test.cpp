@@ -171,7 +171,7 @@ TEST(KeymapKeys, EveryDefaultBindingRunsItsCommandInTheFrameOfItsKey) {
     } else if (!registered) {
       EXPECT_EQ(pending, 1);
     } else if (id == "edit.toggleBlockComment") {
-      EXPECT_EQ(d.st->buffer().text(), "/*xpackage k*/\n\nfunc f() {\n\treturn\n}\n");
+      EXPECT_EQ(d.st->buffer().text(), "/* xpackage k */\n\nfunc f() {\n\treturn\n}\n");
     } else if (id == "view.toggleSoftWrap") {
       EXPECT_TRUE(h.a->applied.SoftWrap);
       EXPECT_EQ(d.st->options().softWrap, ui::editor::SoftWrap::On);
