@@ -3,6 +3,7 @@
 
 #include "app/core/services.h"
 #include "app/menus/edit_commands.h"
+#include "app/menus/editor_menu.h"
 #include "app/menus/menu_tree.h"
 #include "app/menus/tab_menu.h"
 
@@ -12,6 +13,7 @@ void install(Services& s) {
   addMenuTree(s.menus);
   installEditCommands(s);
   installTabMenu(s);
+  installEditorMenu(s);
 }
 
 }  // namespace app::menus
