@@ -79,7 +79,7 @@ TEST(Menus, RowsOfCommandsStillToComeAreDisabledUntilRegistered) {
   EXPECT_EQ(rowsOf(h, "menu.file"),
             (std::vector<std::string>{"Open Folder…\tCtrl+O", "—", "(Save)\tCtrl+S", "Save All\tCtrl+Alt+S", "—",
                                       "(Close Tab)\tCtrl+W", "—", "(Recent Projects…)\tCtrl+R",
-                                      "(Settings…)\tCtrl+,", "—", "(Quit)"}));
+                                      "(Settings…)\tCtrl+,", "—", "Quit"}));
   const std::vector<std::string> view = rowsOf(h, "menu.view");
   EXPECT_EQ(view[0], "Project Explorer\tAlt+1");
   EXPECT_NE(std::find(view.begin(), view.end(), "Code Minimap\tCtrl+Shift+M"), view.end());
