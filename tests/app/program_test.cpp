@@ -84,17 +84,32 @@ TEST(Program, WindowTitleReachesTheWindowManagerInAnyLocale) {
     po.argv = {kProgram, work.str("ws/a.go")};
     po.in = platform::Stdio::Null;
     po.out = platform::Stdio::Null;
-    po.err = platform::Stdio::Null;
     po.env = {"XDG_CONFIG_HOME=" + cfg.str(), "XDG_CACHE_HOME=" + cfg.str("cache"), std::string("LANG=") + lang,
               "LC_ALL=", "LC_CTYPE=", "CORVO_WINDOW_SIZE=1280x800"};
     auto proc = platform::spawn(po);
     ASSERT_TRUE(proc.ok()) << proc.error();
+    // The program's standard error is kept so a start that never shows a window says why.
+    std::string err;
+    std::thread drain([&] {
+      char buf[4096];
+      for (long n; (n = (*proc)->readErr(buf, sizeof buf)) > 0;) err.append(buf, static_cast<size_t>(n));
+    });
     std::string win;
-    ASSERT_TRUE(eventually([&] {
+    bool shown = eventually([&] {
       win = run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string((*proc)->pid())});
       win = win.substr(0, win.find('\n'));
       return !win.empty();
-    })) << lang << ": no window";
+    });
+    if (!shown) {
+      auto status = (*proc)->wait(0ms);
+      std::string any = run({"xdotool", "search", "--pid", std::to_string((*proc)->pid())});
+      (*proc)->killTree(2000ms);
+      drain.join();
+      FAIL() << lang << ": no window; "
+             << (status ? "exited with " + std::to_string(status->code) + " signal " + std::to_string(status->signal)
+                        : std::string("still running"))
+             << "; unmapped windows: [" << any << "]; stderr: " << err;
+    }
     auto props = [&] { return run({"xprop", "-id", win, "-notype", "_NET_WM_NAME", "WM_NAME"}); };
     const std::string clean = "_NET_WM_NAME = \"a.go — ws\"\nWM_NAME = \"a.go — ws\"\n";
     EXPECT_TRUE(eventually([&] { return props() == clean; })) << lang << ": " << props();
@@ -104,6 +119,7 @@ TEST(Program, WindowTitleReachesTheWindowManagerInAnyLocale) {
     const std::string modified = "_NET_WM_NAME = \"● a.go — ws\"\nWM_NAME = \"● a.go — ws\"\n";
     EXPECT_TRUE(eventually([&] { return props() == modified; })) << lang << ": " << props();
     (*proc)->killTree(2000ms);
+    drain.join();
   }
 }
 
