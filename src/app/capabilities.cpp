@@ -10,6 +10,7 @@
 #include "app/minimap/minimap.h"
 #include "app/position/position.h"
 #include "app/problems/problems.h"
+#include "app/session/session.h"
 #include "app/softwrap/softwrap.h"
 #include "app/tabs/tabs.h"
 #include "app/tree/tree.h"
@@ -29,6 +30,7 @@ void installCapabilities(Services& s) {
   minimap::install(s);     // the minimap beside the editor
   tree::install(s);        // the project tree in the sidebar: listings, selection, reveal, expand all
   file_ops::install(s);    // new, rename and move, delete of the tree's entries
+  (void)session::install(s);  // each workspace's tabs, cursors and layout; the recent list
 }
 
 }  // namespace app
