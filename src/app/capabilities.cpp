@@ -7,6 +7,7 @@
 #include "app/core/services.h"
 #include "app/docs/docs.h"
 #include "app/file_ops/file_ops.h"
+#include "app/instance/second_instance.h"
 #include "app/minimap/minimap.h"
 #include "app/position/position.h"
 #include "app/problems/problems.h"
@@ -31,6 +32,7 @@ void installCapabilities(Services& s) {
   tree::install(s);        // the project tree in the sidebar: listings, selection, reveal, expand all
   file_ops::install(s);    // new, rename and move, delete of the tree's entries
   (void)session::install(s);  // each workspace's tabs, cursors and layout; the recent list
+  instance::install(s);        // command lines handed over by later starts of the program
 }
 
 }  // namespace app
