@@ -24,7 +24,7 @@ using ui::rect;
 constexpr ui::Paint F = ui::Paint::Fill;
 
 constexpr std::string_view kPageOutline =
-    "M6 3.5H13.5L18.5 8.5V19A1.5 1.5 0 0 1 17 20.5H7A1.5 1.5 0 0 1 5.5 19V5A1.5 1.5 0 0 1 7 3.5Z";
+    "M7 3.5H13.5L18.5 8.5V19A1.5 1.5 0 0 1 17 20.5H7A1.5 1.5 0 0 1 5.5 19V5A1.5 1.5 0 0 1 7 3.5Z";
 
 // The artwork of every drawn glyph; Monogram and LetterMark have none.
 std::vector<ui::IconPart> artwork(Glyph g) {
@@ -48,9 +48,9 @@ std::vector<ui::IconPart> artwork(Glyph g) {
     case Glyph::Terminal: return {rect(3, 4, 18, 16, 2), path("M7 9.5L10 12L7 14.5"), path("M12.5 15H17")};
     case Glyph::Hash: return {path("M10 3.5L8 20.5M16 3.5L14 20.5M4.5 9H20M4 15H19.5")};
     case Glyph::Braces:
-      return {path("M9 3.5H8A2 2 0 0 0 6 5.5V9.5A2.5 2.5 0 0 1 3.5 12A2.5 2.5 0 0 1 6 14.5V18.5A2 2 0 0 0 8 20.5H9"),
-              path("M15 3.5H16A2 2 0 0 1 18 5.5V9.5A2.5 2.5 0 0 0 20.5 12A2.5 2.5 0 0 0 18 14.5V18.5A2 2 0 0 1 16 20.5H15")};
-    case Glyph::PageArrow: return {path(kPageOutline), path("M13.5 3.5V8.5H18.5"), path("M12 10.5V17M9 14L12 17L15 14")};
+      return {path("M9.5 4H8.5A1.5 1.5 0 0 0 7 5.5V10L5 12L7 14V18.5A1.5 1.5 0 0 0 8.5 20H9.5"),
+              path("M14.5 4H15.5A1.5 1.5 0 0 1 17 5.5V10L19 12L17 14V18.5A1.5 1.5 0 0 1 15.5 20H14.5")};
+    case Glyph::PageArrow: return {path(kPageOutline), path("M13.5 3.5V8.5H18.5"), path("M12 10V17.5M8.5 14L12 17.5L15.5 14")};
     case Glyph::Branch:
       return {circle(7, 5.5f, 2.2f), circle(7, 18.5f, 2.2f), circle(17, 7.5f, 2.2f), path("M7 7.7V16.3"),
               path("M17 9.7C17 14.5 7 12 7 16.3")};
@@ -105,8 +105,9 @@ void drawFileIcon(ImDrawList* dl, const FileIcon& icon, const ui::Rect& box, con
   switch (icon.glyph) {
     case Glyph::Monogram: drawLetters(dl, icon.letters, box, c.main); return;
     case Glyph::LetterMark: {
+      // The square shares the letters' whole-pixel origin, so they keep their place inside it.
       const float u = box.w / float(kIconGrid);
-      const ImVec2 a(box.x + 0.7f * u, box.y + 0.7f * u);
+      const ImVec2 a(std::round(box.x) + 0.7f * u, std::round(box.y) + 0.7f * u);
       dl->AddRectFilled(a, ImVec2(a.x + 12.6f * u, a.y + 12.6f * u), ui::packed(c.main), 2.6f * u);
       drawLetters(dl, icon.letters, box, c.ink);
       return;
