@@ -142,3 +142,27 @@ TEST(Session, SavedOnQuitAndRestoredOnOpen) {
 
 }  // namespace
 }  // namespace docs_test
+
+namespace docs_test {
+namespace {
+
+// A light chrome forced for one run (CORVO_LIGHT=1) is neither saved as the user's choice nor
+// overridden by the session.
+TEST(Session, ForcedLightIsNotTheSessionsChoice) {
+  Harness h("en");
+  h.a->forcedLight = true;
+  h.a->light = true;
+  h.a->root.clear();
+  h.a->setRoot(h.work.str());
+  h.a->services.events.willQuit.emit();
+  auto saved = app::loadSession(app::configDir(), h.work.str());
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->light, false);
+  saved->light = false;
+  app::saveSession(app::configDir(), *saved);
+  h.a->setRoot(h.work.str());
+  EXPECT_TRUE(h.a->light);
+}
+
+}  // namespace
+}  // namespace docs_test
