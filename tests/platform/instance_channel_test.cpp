@@ -4,9 +4,16 @@
 #include "platform/instance_channel.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -80,6 +87,60 @@ TEST(InstanceChannel, FoldersOthersCouldUseAreRefused) {
   EXPECT_FALSE(platform::sendToInstance("corvo", "x", 100ms, 100ms));
   testsupport::ScopedEnv none("XDG_RUNTIME_DIR", std::nullopt);
   EXPECT_EQ(platform::claimInstance("corvo", {}).role, InstanceClaim::Role::Unclaimed);
+}
+
+}  // namespace
+
+namespace {
+
+// Another user's primary never takes a message from us, even from root, whom file permissions do not
+// stop; and a channel folder that belongs to another user is not used. Needs root to become that user.
+TEST(InstanceChannel, OtherUsersAreNeverAnswered) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a primary as another user";
+  Runtime rt;
+  const uid_t nobody = 65534;
+  ASSERT_EQ(::chown(rt.dir.str().c_str(), nobody, nobody), 0);
+  int ready[2], taken[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(taken), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(2);
+    auto c = platform::claimInstance("corvo", [&](std::string_view) {
+      (void)!::write(taken[1], "m", 1);
+      return true;
+    });
+    (void)!::write(ready[1], c.role == InstanceClaim::Role::Primary ? "p" : "u", 1);
+    ::pause();
+    ::_exit(0);
+  }
+  char role = 0;
+  ASSERT_EQ(::read(ready[0], &role, 1), 1);
+  EXPECT_EQ(role, 'p');
+  // As root: the folder is not ours, so nothing is sent and the claim is refused too.
+  EXPECT_FALSE(platform::sendToInstance("corvo", R"({"args":[]})", 300ms, 1s));
+  auto mine = platform::claimInstance("corvo", [](std::string_view) { return true; });
+  EXPECT_EQ(mine.role, InstanceClaim::Role::Unclaimed) << mine.why;
+  // Root connecting by hand (permissions do not stop it): the primary closes without an answer.
+  int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string sock = rt.dir.str() + "/corvo/corvo.sock";
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", sock.c_str());
+  ASSERT_EQ(::connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0) << std::strerror(errno);
+  (void)!::write(s, "{}", 2);
+  ::shutdown(s, SHUT_WR);
+  char answer[2];
+  EXPECT_LE(::read(s, answer, sizeof answer), 0);
+  ::close(s);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  // Nothing reached the other user's primary.
+  ::close(taken[1]);
+  char got = 0;
+  EXPECT_EQ(::read(taken[0], &got, 1), 0);
+  for (int fd : {ready[0], ready[1], taken[0]}) ::close(fd);
 }
 
 }  // namespace
