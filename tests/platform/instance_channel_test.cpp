@@ -144,3 +144,37 @@ TEST(InstanceChannel, OtherUsersAreNeverAnswered) {
 }
 
 }  // namespace
+
+namespace {
+
+// A primary killed outright leaves its socket behind; the next start is primary at once, and a
+// stopped primary makes the sender give up instead of waiting for it.
+TEST(InstanceChannel, KilledOrStoppedPrimaries) {
+  Runtime rt;
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto c = platform::claimInstance("corvo", [](std::string_view) { return true; });
+    (void)!::write(ready[1], c.role == InstanceClaim::Role::Primary ? "p" : "u", 1);
+    for (;;) ::pause();
+  }
+  char role = 0;
+  ASSERT_EQ(::read(ready[0], &role, 1), 1);
+  ASSERT_EQ(role, 'p');
+  EXPECT_TRUE(platform::sendToInstance("corvo", "{}", 800ms, 2s));
+  ::kill(child, SIGSTOP);
+  EXPECT_FALSE(platform::sendToInstance("corvo", "{}", 800ms, 300ms));
+  EXPECT_EQ(platform::claimInstance("corvo", {}).role, InstanceClaim::Role::Taken);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_TRUE(std::filesystem::exists(rt.dir.str() + "/corvo/corvo.sock"));
+  auto next = platform::claimInstance("corvo", [](std::string_view) { return true; });
+  EXPECT_EQ(next.role, InstanceClaim::Role::Primary) << next.why;
+  EXPECT_TRUE(platform::sendToInstance("corvo", "{}", 800ms, 2s));
+  ::close(ready[0]);
+  ::close(ready[1]);
+}
+
+}  // namespace
