@@ -8,6 +8,7 @@
 #include "app/docs/docs.h"
 #include "app/file_ops/file_ops.h"
 #include "app/instance/second_instance.h"
+#include "app/menus/menus.h"
 #include "app/minimap/minimap.h"
 #include "app/position/position.h"
 #include "app/problems/problems.h"
@@ -20,7 +21,8 @@
 namespace app {
 
 void installCapabilities(Services& s) {
-  installWorkbench(s);    // the window's frame: rail, sidebar, panel pages, status toggle, menus
+  installWorkbench(s);    // the window's frame: rail, sidebar, panel pages, status toggle
+  menus::install(s);      // the menu tree, edit commands for the focused widget, tab closing
   installDocs(s);         // documents: open, save, close, find; the editor area; unsaved guards
   colouring::install(s);  // syntax colouring of each document's editor
   position::install(s);   // the caret position in the status bar
