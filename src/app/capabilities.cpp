@@ -7,10 +7,12 @@
 #include "app/core/services.h"
 #include "app/docs/docs.h"
 #include "app/file_ops/file_ops.h"
+#include "app/instance/second_instance.h"
 #include "app/menus/menus.h"
 #include "app/minimap/minimap.h"
 #include "app/position/position.h"
 #include "app/problems/problems.h"
+#include "app/session/session.h"
 #include "app/softwrap/softwrap.h"
 #include "app/tabs/tabs.h"
 #include "app/tree/tree.h"
@@ -31,6 +33,8 @@ void installCapabilities(Services& s) {
   minimap::install(s);     // the minimap beside the editor
   tree::install(s);        // the project tree in the sidebar: listings, selection, reveal, expand all
   file_ops::install(s);    // new, rename and move, delete of the tree's entries
+  (void)session::install(s);  // each workspace's tabs, cursors and layout; the recent list
+  instance::install(s);        // command lines handed over by later starts of the program
 }
 
 }  // namespace app
