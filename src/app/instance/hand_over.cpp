@@ -21,9 +21,8 @@ constexpr size_t kQueueMax = 8;
 
 struct Queue {
   std::mutex mu;
-  std::condition_variable cv;
+  std::condition_variable_any cv;
   std::deque<SecondMsg> items;
-  bool stopped = false;
 };
 
 Queue& queue() {
@@ -106,30 +105,20 @@ bool queueMessage(SecondMsg m) {
   Queue& q = queue();
   {
     std::lock_guard lock(q.mu);
-    if (q.stopped || q.items.size() >= kQueueMax) return false;
+    if (q.items.size() >= kQueueMax) return false;
     q.items.push_back(std::move(m));
   }
   q.cv.notify_one();
   return true;
 }
 
-std::optional<SecondMsg> nextMessage() {
+std::optional<SecondMsg> nextMessage(std::stop_token stop) {
   Queue& q = queue();
   std::unique_lock lock(q.mu);
-  q.cv.wait(lock, [&] { return q.stopped || !q.items.empty(); });
-  if (q.stopped) return std::nullopt;
+  if (!q.cv.wait(lock, stop, [&] { return !q.items.empty(); })) return std::nullopt;
   SecondMsg m = std::move(q.items.front());
   q.items.pop_front();
   return m;
-}
-
-void stopWaiting() {
-  Queue& q = queue();
-  {
-    std::lock_guard lock(q.mu);
-    q.stopped = true;
-  }
-  q.cv.notify_all();
 }
 
 bool ClaimSingleInstance(const std::string& base, const std::vector<std::string>& args) {

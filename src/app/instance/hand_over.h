@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,9 +40,8 @@ std::optional<SecondMsg> decodeSecondMsg(std::string_view text);
 // Received messages waiting for the window, at most eight; a full queue refuses (the sender then
 // runs on its own rather than vanishing). Any thread.
 bool queueMessage(SecondMsg m);
-// Blocks until a message arrives; nullopt once stopWaiting ran.
-std::optional<SecondMsg> nextMessage();
-void stopWaiting();
+// Blocks until a message arrives; nullopt once `stop` is requested (the window closes).
+std::optional<SecondMsg> nextMessage(std::stop_token stop = {});
 
 // True when this process should open its window; false when its command line was handed to the
 // running process of the same user and instance, and it should end. Logs why a process runs on its

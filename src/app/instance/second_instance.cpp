@@ -51,10 +51,11 @@ void secondInstance(App& a, const std::vector<std::string>& args, const std::str
 
 void install(Services& s) {
   App& a = s.app;
-  s.events.started.subscribe(Phase::Start, [&a] {
-    std::thread([&a] {
+  auto stop = std::make_shared<std::stop_source>();
+  s.events.started.subscribe(Phase::Start, [&a, stop] {
+    std::thread([&a, token = stop->get_token()] {
       util::ensureSignalStack();
-      while (auto m = nextMessage()) {
+      while (auto m = nextMessage(token)) {
         try {
           secondInstance(a, m->args, m->wd);
         } catch (const std::exception& e) {
@@ -63,7 +64,7 @@ void install(Services& s) {
       }
     }).detach();
   });
-  s.events.willQuit.subscribe(Phase::Stop, [] { stopWaiting(); });
+  s.events.willQuit.subscribe(Phase::Stop, [stop] { stop->request_stop(); });
 }
 
 }  // namespace app::instance
