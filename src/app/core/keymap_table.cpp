@@ -45,6 +45,11 @@ constexpr Row kDefaultBindings[] = {
     {"Alt+Enter", KeyContext::Editor, "edit.codeActions"},
     {"Ctrl+T", KeyContext::Anywhere, "palette.symbols"},
     {"Ctrl+Shift+`", KeyContext::Anywhere, "terminal.new"},
+    // Build, run and test the current file or workspace.
+    {"Ctrl+F9", KeyContext::Anywhere, "run.build"},
+    {"Shift+F10", KeyContext::Anywhere, "run.run"},
+    {"Ctrl+Shift+F10", KeyContext::Anywhere, "test.resultTree"},
+    {"Ctrl+F2", KeyContext::Anywhere, "run.stop"},
 };
 
 }  // namespace
