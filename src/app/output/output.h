@@ -20,6 +20,7 @@ struct OutputState {
   OutputList list;
   int sel = -1;            // selected row, -1 for none
   uint64_t shownUpTo = 0;  // list.appended() when the view last followed the end
+  int followFrames = 0;    // frames left that keep the last line in view
   bool menuOpen = false;
   float menuX = 0, menuY = 0;
 };

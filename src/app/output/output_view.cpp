@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <ctime>
+#include <utility>
 
 #include "app/app.h"
 #include "app/output/output.h"
@@ -93,12 +94,23 @@ ui::Node runPage(App& a, const std::shared_ptr<OutputState>& st) {
   o.id = "output.list";
   o.count = static_cast<int>(st->list.size());
   o.rowHeight = kRowH;
+  // New lines scroll into view. The list's height is known to the toolkit only after the frame that
+  // draws it, so the end is followed for a few frames.
   if (st->shownUpTo != st->list.appended()) {
     st->shownUpTo = st->list.appended();
-    o.scrollTo = o.count - 1;
+    st->followFrames = 3;
+  }
+  const bool follow = st->followFrames > 0;
+  if (follow) {
+    --st->followFrames;
+    ui::post({});  // another frame even while no input arrives
   }
   if (st->sel >= o.count) st->sel = -1;
-  o.drawRow = [&a, st](int i, const ui::Rect& r) { drawRow(a, st, i, r); };
+  o.drawRow = [&a, st, follow, first = true](int i, const ui::Rect& r) mutable {
+    // Inside the list's own scrolling region: to the end (clamped to the content's height).
+    if (follow && std::exchange(first, false)) ImGui::SetScrollY(1e9f);
+    drawRow(a, st, i, r);
+  };
   ui::Node list = ui::virtualList({.grow = 1, .alignSelf = ui::Align::Stretch}, std::move(o));
   ui::Node menu = ui::leaf({.width = 0, .height = 0}, [](float) { return ui::Size{0, 0}; },
                            [&a, st](const ui::Rect&) {
@@ -106,7 +118,8 @@ ui::Node runPage(App& a, const std::shared_ptr<OutputState>& st) {
                                menuPopup("output.contextMenu", &st->menuOpen, st->menuX, st->menuY,
                                          a.services.menus.items("output.context"), a.services);
                            });
-  return ui::column({.grow = 1, .alignSelf = ui::Align::Stretch, .align = ui::Align::Stretch},
+  // Shrinks to the panel's height: the list scrolls inside it.
+  return ui::column({.grow = 1, .shrink = 1, .alignSelf = ui::Align::Stretch, .align = ui::Align::Stretch, .clip = true},
                     {std::move(list), std::move(menu)});
 }
 
