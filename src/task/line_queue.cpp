@@ -36,6 +36,19 @@ Pop LineQueue::popFor(std::string& line, std::chrono::milliseconds timeout) {
   return take(line);
 }
 
+Pop LineQueue::popMany(std::vector<std::string>& out, size_t max, std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mu_);
+  if (!notEmpty_.wait_for(lock, timeout, [&] { return closed_ || !lines_.empty(); })) return Pop::Timeout;
+  if (lines_.empty()) return Pop::Closed;
+  for (size_t n = 0; n < max && !lines_.empty(); ++n) {
+    bytes_ -= lines_.front().size();
+    out.push_back(std::move(lines_.front()));
+    lines_.pop_front();
+  }
+  notFull_.notify_all();
+  return Pop::Line;
+}
+
 void LineQueue::close() {
   std::lock_guard lock(mu_);
   closed_ = true;

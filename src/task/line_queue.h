@@ -8,6 +8,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace task {
 
@@ -23,6 +24,10 @@ class LineQueue {
   Pop pop(std::string& line);
   // The same, giving up after `timeout`.
   Pop popFor(std::string& line, std::chrono::milliseconds timeout);
+  // Waits up to `timeout` for a line, then moves up to `max` waiting lines to the end of `out` at
+  // once (a consumer of many short lines pays one wake-up per batch, not per line). Timeout when none
+  // came, Closed once closed and drained.
+  Pop popMany(std::vector<std::string>& out, size_t max, std::chrono::milliseconds timeout);
   void close();
   bool closed() const;
 

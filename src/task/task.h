@@ -19,7 +19,7 @@
 namespace task {
 
 inline constexpr size_t kQueueLines = 2048;
-inline constexpr size_t kQueueBytes = 16u << 20;
+inline constexpr size_t kQueueBytes = 8u << 20;
 // A longer line keeps its first kMaxLine bytes; the rest up to the line feed is skipped.
 inline constexpr size_t kMaxLine = 4u << 20;
 

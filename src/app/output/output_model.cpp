@@ -162,20 +162,26 @@ void OutputList::appendKind(std::string_view text, OutKind kind, TimePoint at) {
   lines_.push_back(std::move(l));
 }
 
-void OutputList::append(std::string_view text) {
+OutLine OutputList::prepare(std::string_view text) {
   OutLine l;
-  l.Text = util::utf8::sanitize(text);
+  l.Text = util::utf8::isValid(text) ? std::string(text) : util::utf8::sanitize(text);
   Parsed p = parseOutLine(l.Text);
   l.Kind = p.kind;
   l.Loc = std::move(p.loc);
+  return l;
+}
+
+void OutputList::append(std::string_view text) { appendPrepared(prepare(text)); }
+
+void OutputList::appendPrepared(OutLine l) {
   l.Base = base_;
   bytes_ += l.Text.size();
   lines_.push_back(std::move(l));
   // go test names the package after its failures: "FAIL\t<pkg>\t0.01s" or "ok  \t<pkg>\t0.01s".
-  std::string_view t = text;
+  std::string_view t = lines_.back().Text;
   if (util::startsWith(t, "FAIL\t") || util::startsWith(t, "ok  \t")) {
     t.remove_prefix(5);
-    settleGoTestLines(t.substr(0, t.find('\t')));
+    settleGoTestLines(std::string(t.substr(0, t.find('\t'))));
   }
   trim();
 }

@@ -68,6 +68,10 @@ class OutputList {
 
   // Classifies and appends, then drops the oldest lines beyond the caps.
   void append(std::string_view text);
+  // The two halves of append: the costly part (UTF-8 repair, classification) on any thread, the
+  // rest (folder of the locations, go test packages, caps) on the list's.
+  static OutLine prepare(std::string_view text);
+  void appendPrepared(OutLine line);
   // Appends with the kind set directly (the opening and end lines of a run), without trimming; the
   // next append trims. `at` is set on the opening line.
   void appendKind(std::string_view text, OutKind kind, TimePoint at = {});

@@ -18,7 +18,7 @@ namespace app::output {
 namespace {
 
 // No row shows more than this of its line; the whole line is still copied.
-constexpr size_t kRowBytes = 2000;
+constexpr size_t kRowBytes = 512;
 constexpr float kRowH = 20;
 
 ui::Color kindColor(OutKind k, const ui::Theme& t) {
@@ -78,7 +78,7 @@ void drawRow(App& a, const std::shared_ptr<OutputState>& st, int i, const ui::Re
   ui::Node row = ui::row({.padding = ui::Insets::xy(10, 0), .align = ui::Align::Center}, std::move(parts));
   ui::render(row, r);
   if (ui::probe::recording())
-    ui::probe::record({.id = "output.row." + std::to_string(i), .role = "row", .text = l.Text, .rect = r});
+    ui::probe::record({.id = "output.row." + std::to_string(i), .role = "row", .text = std::string(shown), .rect = r});
 }
 
 }  // namespace

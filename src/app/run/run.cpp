@@ -20,9 +20,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A batch goes to the UI thread at 200 lines, 8 MiB or every 60 ms, whichever comes first.
+// A batch goes to the UI thread at 200 lines, 1 MiB or every 60 ms, whichever comes first.
 constexpr size_t kBatchLines = 200;
-constexpr size_t kBatchBytes = 8u << 20;
+constexpr size_t kBatchBytes = 1u << 20;
 constexpr auto kTick = std::chrono::milliseconds(60);
 
 void finishTask(RunState& st, const std::shared_ptr<task::Task>& t) {
@@ -46,31 +46,33 @@ void finishTask(RunState& st, const std::shared_ptr<task::Task>& t) {
 // Hands each batch to the UI thread and waits until it is appended, so a flood of output is held
 // back by the task's bounded queue rather than piling up in posted closures.
 void pump(std::weak_ptr<RunState> wst, std::shared_ptr<task::Task> t) {
-  std::vector<std::string> batch;
+  // Lines are repaired and classified here, off the UI thread; the UI thread only files them.
+  std::vector<output::OutLine> batch;
   size_t bytes = 0;
   auto deliver = [&]() -> bool {
     if (batch.empty()) return true;
-    auto lines = std::make_shared<std::vector<std::string>>(std::move(batch));
+    auto lines = std::make_shared<std::vector<output::OutLine>>(std::move(batch));
     batch.clear();
     bytes = 0;
     auto ok = ui::postAndWait<bool>(std::function<bool()>([wst, lines] {
       auto st = wst.lock();
       if (!st) return false;
-      for (const std::string& l : *lines) st->out->list.append(l);
+      for (output::OutLine& l : *lines) st->out->list.appendPrepared(std::move(l));
       ui::requestFrame();
       return true;
     }));
     return ok.value_or(false);
   };
   auto nextTick = Clock::now() + kTick;
-  std::string line;
+  std::vector<std::string> got;
   for (;;) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(nextTick - Clock::now());
-    task::Pop r = t->Lines.popFor(line, std::max(left, std::chrono::milliseconds(0)));
+    got.clear();
+    task::Pop r = t->Lines.popMany(got, kBatchLines - batch.size(), std::max(left, std::chrono::milliseconds(0)));
     if (r == task::Pop::Closed) break;
-    if (r == task::Pop::Line) {
+    for (const std::string& line : got) {
       bytes += line.size();
-      batch.push_back(std::move(line));
+      batch.push_back(output::OutputList::prepare(line));
       if (batch.size() >= kBatchLines || bytes >= kBatchBytes) {
         if (!deliver()) return;
       }
