@@ -246,5 +246,21 @@ TEST(RunConfigDialog, NewSaveWritesTheFileAndCancelReverts) {
   EXPECT_EQ(h.cfg->cfgs.Configs[1].Name, "dbg");
 }
 
+TEST(RunConfigDialog, AFailedSaveKeepsTheDialogOpenWithTheError) {
+  RunHarness h;
+  h.file("blocker", "a file where the folder should be");
+  h.cfg->path = h.path("blocker/run-x.json");
+  run_config::OpenRunConfigs(*h.cfg);
+  ASSERT_TRUE(h.until([] { return docs_test::Harness::shown("Run configurations"); }));
+  h.cfg->draft.Name = "kept";
+  h.host.frame();
+  ASSERT_TRUE(h.clickButton("Save"));
+  h.host.frames(2);
+  EXPECT_TRUE(h.cfg->open);
+  EXPECT_FALSE(h.cfg->error.empty());
+  EXPECT_EQ(h.cfg->draft.Name, "kept");
+  EXPECT_TRUE(h.shown(h.cfg->error));
+}
+
 }  // namespace
 }  // namespace app::run
