@@ -7,12 +7,15 @@
 #include "app/core/services.h"
 #include "app/docs/docs.h"
 #include "app/file_ops/file_ops.h"
+#include "app/instance/second_instance.h"
+#include "app/menus/menus.h"
 #include "app/minimap/minimap.h"
 #include "app/position/position.h"
 #include "app/output/output.h"
 #include "app/problems/problems.h"
 #include "app/run/run.h"
 #include "app/run_config/run_config.h"
+#include "app/session/session.h"
 #include "app/softwrap/softwrap.h"
 #include "app/tabs/tabs.h"
 #include "app/tree/tree.h"
@@ -21,7 +24,8 @@
 namespace app {
 
 void installCapabilities(Services& s) {
-  installWorkbench(s);    // the window's frame: rail, sidebar, panel pages, status toggle, menus
+  installWorkbench(s);    // the window's frame: rail, sidebar, panel pages, status toggle
+  menus::install(s);      // the menu tree, edit commands for the focused widget, tab closing
   installDocs(s);         // documents: open, save, close, find; the editor area; unsaved guards
   colouring::install(s);  // syntax colouring of each document's editor
   position::install(s);   // the caret position in the status bar
@@ -35,6 +39,8 @@ void installCapabilities(Services& s) {
   auto output = output::install(s);      // the Run page's lines, their locations and jumps
   auto configs = run_config::install(s);  // run configurations and their dialog
   (void)run::install(s, output, configs);  // Build, Run, Test, Stop; tasks and the Run page's toolbar
+  (void)session::install(s);  // each workspace's tabs, cursors and layout; the recent list
+  instance::install(s);        // command lines handed over by later starts of the program
 }
 
 }  // namespace app

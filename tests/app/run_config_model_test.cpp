@@ -45,9 +45,9 @@ TEST(RunConfigRules, WorkingFolder) {
 }
 
 TEST(RunConfigFile, IsNamedByTheCleanedRootWithItsCase) {
-  EXPECT_EQ(workspaceKey("/home/u/demo"), "25ff34e31cb7");
-  EXPECT_EQ(workspaceKey("/home/u/demo/"), "25ff34e31cb7");
-  EXPECT_NE(workspaceKey("/home/u/Demo"), workspaceKey("/home/u/demo"));
+  EXPECT_EQ(runFileKey("/home/u/demo"), "25ff34e31cb7");
+  EXPECT_EQ(runFileKey("/home/u/demo/"), "25ff34e31cb7");
+  EXPECT_NE(runFileKey("/home/u/Demo"), runFileKey("/home/u/demo"));
   EXPECT_EQ(configPath("/cfg", "/home/u/demo"), "/cfg/run-25ff34e31cb7.json");
   EXPECT_EQ(configPath("", "/home/u/demo"), "");
   EXPECT_EQ(configPath("/cfg", ""), "");

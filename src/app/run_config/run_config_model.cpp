@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include <algorithm>
+#include "app/session/session_state.h"
 #include "platform/paths.h"
 #include "util/atomic_file.h"
 #include "util/json.h"
@@ -76,8 +77,8 @@ std::string cfgWorkDir(const runConfig& c, const std::string& root) {
   return platform::joinPath(root, w);
 }
 
-std::string workspaceKey(const std::string& root) {
-  const std::string clean = platform::cleanPath(root);
+std::string runFileKey(const std::string& root) {
+  const std::string clean = app::workspaceKey(root);
   unsigned char md[EVP_MAX_MD_SIZE];
   unsigned int n = 0;
   if (EVP_Digest(clean.data(), clean.size(), md, &n, EVP_sha1(), nullptr) != 1 || n < 6) return {};
@@ -88,7 +89,7 @@ std::string workspaceKey(const std::string& root) {
 
 std::string configPath(const std::string& configDir, const std::string& root) {
   if (configDir.empty() || root.empty()) return {};
-  std::string key = workspaceKey(root);
+  std::string key = runFileKey(root);
   if (key.empty()) return {};
   return platform::joinPath(configDir, "run-" + key + ".json");
 }

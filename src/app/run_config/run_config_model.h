@@ -43,9 +43,9 @@ std::optional<std::map<std::string, std::string>> envFromLines(std::string_view 
 // The trimmed WorkDir: blank is the root, absolute as it is, relative joined to the root.
 std::string cfgWorkDir(const runConfig& c, const std::string& root);
 
-// The file's name for a workspace: "run-" + the first 6 bytes of SHA-1 of the cleaned root path in
-// lower-case hexadecimal + ".json" (the session's key of the same root).
-std::string workspaceKey(const std::string& root);
+// The file's key for a workspace: the first 6 bytes of the SHA-1 of the session's workspace key (the
+// cleaned absolute path, case kept on Linux) in lower-case hexadecimal.
+std::string runFileKey(const std::string& root);
 // configDir/run-<key>.json, or empty when either is unknown.
 std::string configPath(const std::string& configDir, const std::string& root);
 
