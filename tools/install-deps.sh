@@ -11,7 +11,7 @@ run_pkgs=(g++ cmake ninja-build pkg-config
   libpugixml-dev libcurl4-openssl-dev libssl-dev libicu-dev libvterm-dev libmd4c-dev libstb-dev
   librsvg2-dev fonts-dejavu-core fonts-jetbrains-mono fonts-wqy-microhei zenity libsecret-tools)
 test_pkgs=(ccache libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick
-  libgl1-mesa-dri libglx-mesa0 mesa-utils golang-go gopls git subversion bash procps python3)
+  libgl1-mesa-dri libglx-mesa0 mesa-utils golang-go gopls git subversion bash procps python3 php-cli)
 
 fuzz_pkgs=(clang libclang-rt-14-dev)
 

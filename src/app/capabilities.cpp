@@ -11,7 +11,10 @@
 #include "app/menus/menus.h"
 #include "app/minimap/minimap.h"
 #include "app/position/position.h"
+#include "app/output/output.h"
 #include "app/problems/problems.h"
+#include "app/run/run.h"
+#include "app/run_config/run_config.h"
 #include "app/session/session.h"
 #include "app/softwrap/softwrap.h"
 #include "app/tabs/tabs.h"
@@ -33,6 +36,9 @@ void installCapabilities(Services& s) {
   minimap::install(s);     // the minimap beside the editor
   tree::install(s);        // the project tree in the sidebar: listings, selection, reveal, expand all
   file_ops::install(s);    // new, rename and move, delete of the tree's entries
+  auto output = output::install(s);      // the Run page's lines, their locations and jumps
+  auto configs = run_config::install(s);  // run configurations and their dialog
+  (void)run::install(s, output, configs);  // Build, Run, Test, Stop; tasks and the Run page's toolbar
   (void)session::install(s);  // each workspace's tabs, cursors and layout; the recent list
   instance::install(s);        // command lines handed over by later starts of the program
 }

@@ -14,7 +14,9 @@
 
 namespace platform {
 
-enum class Stdio { Pipe, Null, Inherit };
+// SameAsOut (standard error only): the child's standard error is its standard output's pipe, so the
+// two streams arrive in one pipe in the order their writes reach it (readOut reads both).
+enum class Stdio { Pipe, Null, Inherit, SameAsOut };
 
 struct ProcessOptions {
   std::vector<std::string> argv;  // argv[0] is an absolute path or a name looked up by findExecutable
@@ -43,6 +45,11 @@ class Process {
   virtual std::optional<ExitStatus> wait(std::chrono::milliseconds timeout) = 0;
   // Ends the child and everything it started (its process group): SIGTERM, then SIGKILL after `grace`.
   virtual void killTree(std::chrono::milliseconds grace = std::chrono::milliseconds(500)) = 0;
+  // Ends the child and everything it started at once, without waiting: SIGKILL to its process group
+  // and to descendants that left the group (setsid), found through the parent chain in /proc while
+  // the child has not been reaped. Once the child has been reaped and its group seen empty, nothing is
+  // signalled (the numbers may belong to someone else by then).
+  virtual void killTreeNow() = 0;
   // Native descriptors of the pipes (-1 when not a pipe), for poll-based readers.
   virtual int outFd() const = 0;
   virtual int errFd() const = 0;

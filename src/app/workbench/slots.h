@@ -31,6 +31,7 @@ struct Slot {
   std::function<int()> badge;   // unset: none; a count beside the title or icon
   std::function<bool()> shown;  // unset: always; a panel page shown only while it has something
   std::function<bool()> busy;   // unset: never; a panel page's work runs (a dot on its button)
+  std::function<std::vector<ui::Node>()> actions;  // unset: none; a panel page's header buttons
   StatusSide side = StatusSide::Left;
 };
 

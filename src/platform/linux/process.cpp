@@ -2,6 +2,7 @@
 // process group, signal dispositions and mask reset in the child, and exec failures sent back through
 // a close-on-exec pipe so that spawn reports them. Exit is observed through a pidfd where the kernel
 // has one (a short sleep loop otherwise); the mutex makes wait and killTree safe from any thread.
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -115,6 +118,49 @@ void reapLater(pid_t pid) {
   }
 }
 
+// Every process whose parent chain in /proc leads to `root` (the root itself left out), read once.
+std::vector<pid_t> descendantsOf(pid_t root) {
+  std::unordered_map<pid_t, std::vector<pid_t>> children;
+  DIR* d = ::opendir("/proc");
+  if (d == nullptr) return {};
+  while (dirent* e = ::readdir(d)) {
+    char* end = nullptr;
+    long pid = std::strtol(e->d_name, &end, 10);
+    if (pid <= 0 || end == nullptr || *end != '\0') continue;
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    char buf[512];
+    ssize_t n = ::read(fd, buf, sizeof buf - 1);
+    ::close(fd);
+    if (n <= 0) continue;
+    buf[n] = '\0';
+    // "pid (comm) state ppid ...": comm may hold spaces and parentheses, so read after the last ')'.
+    const char* close = std::strrchr(buf, ')');
+    if (close == nullptr) continue;
+    char state = 0;
+    long ppid = 0;
+    if (std::sscanf(close + 1, " %c %ld", &state, &ppid) != 2) continue;
+    children[static_cast<pid_t>(ppid)].push_back(static_cast<pid_t>(pid));
+  }
+  ::closedir(d);
+  std::vector<pid_t> out;
+  std::vector<pid_t> todo{root};
+  while (!todo.empty()) {
+    pid_t p = todo.back();
+    todo.pop_back();
+    auto it = children.find(p);
+    if (it == children.end()) continue;
+    for (pid_t c : it->second) {
+      if (std::find(out.begin(), out.end(), c) != out.end()) continue;
+      out.push_back(c);
+      todo.push_back(c);
+    }
+  }
+  return out;
+}
+
 class LinuxProcess final : public Process {
  public:
   LinuxProcess(pid_t pid, int in, int out, int err)
@@ -192,6 +238,24 @@ class LinuxProcess final : public Process {
     }
     signalGroup(SIGKILL);
     wait(milliseconds(2000));
+  }
+
+  void killTreeNow() override {
+    std::vector<pid_t> strays;
+    {
+      std::lock_guard lock(mu_);
+      if (groupDone_) return;
+      if (status_ && groupGone()) {
+        groupDone_ = true;
+        forgetGroup(pid_);
+        return;
+      }
+      // While the child is unreaped its number is still its own, so its descendants are found by it.
+      if (!status_) strays = descendantsOf(pid_);
+      ::kill(-pid_, SIGKILL);
+      if (!status_) ::kill(pid_, SIGKILL);
+    }
+    for (pid_t p : strays) ::kill(p, SIGKILL);
   }
 
   int outFd() const override { return out_; }
@@ -381,6 +445,8 @@ util::Result<std::unique_ptr<Process>> spawn(const ProcessOptions& opts) {
       }
       childFd[i] = i == 0 ? p[0] : p[1];
       parentFd[i] = i == 0 ? p[1] : p[0];
+    } else if (modes[i] == Stdio::SameAsOut && i == 2) {
+      // Standard error shares standard output's pipe (or its /dev/null); set up below, once fd 1 is.
     } else if (modes[i] == Stdio::Null) {
       childFd[i] = ::open("/dev/null", (i == 0 ? O_RDONLY : O_WRONLY) | O_CLOEXEC);
       if (childFd[i] < 0) {
@@ -388,6 +454,14 @@ util::Result<std::unique_ptr<Process>> spawn(const ProcessOptions& opts) {
         cleanup();
         return util::fail("open /dev/null: " + errnoText(e));
       }
+    }
+  }
+  if (modes[2] == Stdio::SameAsOut && childFd[1] >= 0) {
+    childFd[2] = ::fcntl(childFd[1], F_DUPFD_CLOEXEC, 0);
+    if (childFd[2] < 0) {
+      int e = errno;
+      cleanup();
+      return util::fail("dup: " + errnoText(e));
     }
   }
   if (::pipe2(errPipe, O_CLOEXEC) < 0) {
