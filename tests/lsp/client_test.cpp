@@ -23,6 +23,17 @@ using namespace std::chrono_literals;
 using testing::FakeServer;
 using Clock = std::chrono::steady_clock;
 
+// PATH's list separator and the program suffix of the system the tests run on.
+#ifdef _WIN32
+constexpr char kListSep = ';';
+constexpr const char* kExeSuffix = ".exe";
+void setPath(const std::string& v) { _putenv_s("PATH", v.c_str()); }
+#else
+constexpr char kListSep = ':';
+constexpr const char* kExeSuffix = "";
+void setPath(const std::string& v) { setenv("PATH", v.c_str(), 1); }
+#endif
+
 double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
 // The capabilities the client must announce, written out independently of the code.
@@ -142,20 +153,20 @@ TEST(Client, MissingServersAndUnstartableOnes) {
   // A server in the working folder or under a relative PATH entry is never picked up.
   FakeServer fake(Json::object());
   std::filesystem::create_directories(fake.root / "bin");
-  std::filesystem::copy_file(LSP_FAKE_SERVER, fake.root / "bin" / "corvo-fake-ls");
+  std::filesystem::copy_file(LSP_FAKE_SERVER, fake.root / "bin" / (std::string("corvo-fake-ls") + kExeSuffix));
   std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
   auto oldCwd = std::filesystem::current_path();
   std::filesystem::current_path(fake.root);
-  setenv("PATH", ("bin:.:" + oldPath).c_str(), 1);
+  setPath(std::string("bin") + kListSep + "." + kListSep + oldPath);
   Options rel = fake.options();
   rel.Command = "corvo-fake-ls";
   auto r = Start(Context::background(), rel);
   EXPECT_EQ(r.kind(), ErrorKind::ServerNotFound);
-  setenv("PATH", ((fake.root / "bin").string() + ":" + oldPath).c_str(), 1);
+  setPath((fake.root / "bin").string() + kListSep + oldPath);
   auto abs = Start(Context::background(), rel);
   EXPECT_TRUE(abs.ok()) << abs.error();
   if (abs.ok()) (*abs)->Close();
-  setenv("PATH", oldPath.c_str(), 1);
+  setPath(oldPath);
   std::filesystem::current_path(oldCwd);
 
   // A file that is not a program is reported with the system's words.
