@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -15,6 +16,7 @@
 
 #include "lsp/support/fake_server.h"
 #include "lsp/uri.h"
+#include "platform/paths.h"
 
 namespace lsp {
 namespace {
@@ -27,10 +29,12 @@ using Clock = std::chrono::steady_clock;
 #ifdef _WIN32
 constexpr char kListSep = ';';
 constexpr const char* kExeSuffix = ".exe";
+constexpr const char* kFakeName = "lsp_fake_server.exe";
 void setPath(const std::string& v) { _putenv_s("PATH", v.c_str()); }
 #else
 constexpr char kListSep = ':';
 constexpr const char* kExeSuffix = "";
+constexpr const char* kFakeName = "lsp_fake_server";
 void setPath(const std::string& v) { setenv("PATH", v.c_str(), 1); }
 #endif
 
@@ -115,8 +119,11 @@ TEST(Client, StartsInTheRootWithTheGivenEnvironmentAndOptions) {
   (*c)->Close();
   EXPECT_EQ(fake.received()[0]["params"]["initializationOptions"], Json::parse(R"({"storagePath":"/tmp/x"})"));
   auto logs = fake.logLines();
-  EXPECT_NE(std::find(logs.begin(), logs.end(), "lsp_fake_server: env=from options"), logs.end());
-  EXPECT_NE(std::find(logs.begin(), logs.end(), "lsp_fake_server: cwd=" + fake.root.string()), logs.end());
+  EXPECT_NE(std::find(logs.begin(), logs.end(), std::string(kFakeName) + ": env=from options"), logs.end());
+  const std::string cwdPrefix = std::string(kFakeName) + ": cwd=";
+  EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [&](const std::string& l) {
+    return l.rfind(cwdPrefix, 0) == 0 && platform::samePath(l.substr(cwdPrefix.size()), fake.root.string());
+  }));
 }
 
 TEST(Client, FailedInitializeCarriesTheServersLastWords) {
@@ -176,7 +183,12 @@ TEST(Client, MissingServersAndUnstartableOnes) {
   bad.Command = (fake.root / "notes.txt").string();
   auto b = Start(Context::background(), bad);
   ASSERT_FALSE(b.ok());
+#ifdef _WIN32
+  // Windows takes only the extensions PATHEXT lists as programs: the file is no server at all.
+  EXPECT_EQ(b.kind(), ErrorKind::ServerNotFound) << b.error();
+#else
   EXPECT_EQ(b.error().rfind("启动 " + bad.Command + " 失败：", 0), 0u) << b.error();
+#endif
 }
 
 TEST(Client, ServerIgnoringExitIsKilledWhenTheExitWaitEnds) {
@@ -190,7 +202,7 @@ TEST(Client, ServerIgnoringExitIsKilledWhenTheExitWaitEnds) {
   ASSERT_TRUE((*c)->ExitStatus().has_value());
   EXPECT_NE((*c)->ExitStatus()->signal, 0);
   auto logs = fake.logLines();
-  EXPECT_NE(std::find(logs.begin(), logs.end(), "lsp_fake_server 未按时退出，结束进程"), logs.end());
+  EXPECT_NE(std::find(logs.begin(), logs.end(), std::string(kFakeName) + " 未按时退出，结束进程"), logs.end());
 }
 
 TEST(Client, UnansweredHoverGivesUpAtItsDeadlineAndTheLateReplyIsIgnored) {
@@ -314,7 +326,7 @@ TEST(Client, RequestsNotificationsAndServerRequests) {
   Json cmdNull = find([](const Json& m) { return m.value("method", "") == "workspace/executeCommand"; });
   EXPECT_TRUE(cmdNull["params"]["arguments"].is_null());
   auto logs = fake.logLines();
-  EXPECT_NE(std::find(logs.begin(), logs.end(), "lsp_fake_server 提示：hello"), logs.end())
+  EXPECT_NE(std::find(logs.begin(), logs.end(), std::string(kFakeName) + " 提示：hello"), logs.end())
       << "showMessage not logged";
 }
 
