@@ -14,7 +14,7 @@ function(corvo_win_tests name dir)
                              CORVO_BINARY_DIR="${PROJECT_BINARY_DIR}")
   set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   add_test(NAME test_${name} COMMAND test_${name} --gtest_brief=1)
-  set_tests_properties(test_${name} PROPERTIES TIMEOUT 600)
+  set_tests_properties(test_${name} PROPERTIES TIMEOUT 300)
 endfunction()
 
 corvo_win_tests(util util corvo_util)
