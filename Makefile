@@ -5,6 +5,7 @@ BUILD_TEST ?= build/test
 BUILD_SAN  ?= build/sanitize
 BUILD_TSAN ?= build/tsan
 BUILD_FUZZ ?= build/libfuzzer
+BUILD_WIN  ?= build/windows
 FUZZ_SECONDS ?= 60
 # The tests that open real OpenGL windows: Mesa's software driver leaks inside itself and is unloaded
 # (dlclose) before the leak check, so LeakSanitizer cannot name the library to suppress; these run
@@ -26,7 +27,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_MAXSIZE ?= 20G
 
-.PHONY: run test build deps deps-test deps-fuzz bench sanitize fuzz screenshot clean
+.PHONY: run test test-windows build deps deps-test deps-fuzz deps-windows bench sanitize fuzz screenshot clean
 
 run: deps $(BUILD_RUN)/build.ninja
 	cmake --build $(BUILD_RUN) --target corvo -j $(JOBS)
@@ -38,6 +39,18 @@ build: deps $(BUILD_RUN)/build.ninja
 test: deps-test $(BUILD_TEST)/build.ninja
 	cmake --build $(BUILD_TEST) -j $(JOBS)
 	cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The modules below the UI cross-built for Windows with mingw-w64 and their tests run under Wine, in
+# a Wine prefix made fresh for each run (its recycle bin in a folder of the build, not the user's).
+# Each test program is one CTest entry, so Wine starts once per program.
+WINE_ENV := WINEPREFIX=$(abspath $(BUILD_WIN))/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+  XDG_DATA_HOME=$(abspath $(BUILD_WIN))/xdg-data
+test-windows: deps-windows $(BUILD_WIN)/build.ninja
+	cmake --build $(BUILD_WIN) -j $(JOBS)
+	rm -rf $(BUILD_WIN)/wine $(BUILD_WIN)/xdg-data
+	env -u DISPLAY $(WINE_ENV) wineboot -i >/dev/null 2>&1
+	cd $(BUILD_WIN) && env -u DISPLAY $(WINE_ENV) ctest --output-on-failure -j $(JOBS) --timeout 600
+	env $(WINE_ENV) wineserver -k || true
 
 bench: deps-test $(BUILD_RUN)/build.ninja
 	cmake --build $(BUILD_RUN) --target benches -j $(JOBS)
@@ -69,6 +82,9 @@ deps:
 deps-fuzz:
 	@tools/install-deps.sh fuzz
 
+deps-windows:
+	@tools/install-deps.sh windows
+
 deps-test:
 	@tools/install-deps.sh test
 	@tools/install-servers.sh $(BUILD_TEST)/servers
@@ -83,6 +99,10 @@ $(BUILD_TEST)/build.ninja:
 # -O1 with line tables only: stack traces keep file and line, and the build takes far less time.
 SAN_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCORVO_BENCH=OFF -DCORVO_SERVERS_DIR=$(abspath $(BUILD_TEST))/servers
+
+$(BUILD_WIN)/build.ninja:
+	cmake -S . -B $(BUILD_WIN) $(CMAKE_GEN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  $(LAUNCHER)
 
 $(BUILD_SAN)/build.ninja:
 	cmake -S . -B $(BUILD_SAN) $(CMAKE_GEN) $(SAN_FLAGS) -DCORVO_SANITIZE=address,undefined $(LAUNCHER)

@@ -1,11 +1,18 @@
 # corvo_module(NAME DIR ALLOWED <top-level src folders it may include> LIBS <link libraries>)
-# Builds every .cpp under src/DIR (platform/win32 is left out on Linux) into corvo_NAME, and checks
+# Builds every .cpp under src/DIR into corvo_NAME (the win32/ folders are left out on Linux, the linux/
+# folders on Windows), and checks
 # before compiling that its #include "..." lines only reach the allowed modules.
 function(corvo_module name dir)
   cmake_parse_arguments(M "" "" "ALLOWED;LIBS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${dir}/*.cpp)
   file(GLOB_RECURSE hdrs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${dir}/*.h)
-  list(FILTER srcs EXCLUDE REGEX "/win32/")
+  if(WIN32)
+    list(FILTER srcs EXCLUDE REGEX "/linux/")
+    list(FILTER hdrs EXCLUDE REGEX "/linux/")
+  else()
+    list(FILTER srcs EXCLUDE REGEX "/win32/")
+    list(FILTER hdrs EXCLUDE REGEX "/win32/")
+  endif()
   foreach(ex IN LISTS M_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "${ex}")
     list(FILTER hdrs EXCLUDE REGEX "${ex}")

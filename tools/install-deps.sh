@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Corvo needs. "run" installs what the IDE needs to build and start;
 # "test" adds the test tools (virtual display, input driver, language servers, go, git, svn, python3);
-# "fuzz" adds clang and its runtime libraries (libFuzzer and the sanitizers) for the fuzz targets.
+# "fuzz" adds clang and its runtime libraries (libFuzzer and the sanitizers) for the fuzz targets;
+# "windows" installs the mingw-w64 cross compiler, GoogleTest's sources and Wine (make test-windows).
 # Only missing packages are installed, so a second run does nothing.
 set -euo pipefail
 mode=${1:-run}
@@ -14,8 +15,10 @@ test_pkgs=(ccache libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool 
   libgl1-mesa-dri libglx-mesa0 mesa-utils golang-go gopls git subversion bash procps python3 php-cli)
 
 fuzz_pkgs=(clang libclang-rt-14-dev)
+windows_pkgs=(cmake ninja-build ccache nlohmann-json3-dev googletest g++-mingw-w64-x86-64-posix wine wine64)
 
 pkgs=("${run_pkgs[@]}")
+[ "$mode" = windows ] && pkgs=("${windows_pkgs[@]}")
 [ "$mode" = test ] && pkgs+=("${test_pkgs[@]}")
 [ "$mode" = fuzz ] && pkgs+=("${fuzz_pkgs[@]}")
 

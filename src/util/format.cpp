@@ -2,12 +2,11 @@
 // "-+ 0#", a width and a precision. Wrong or missing arguments are written into the result, in the
 // same shapes that the system's existing texts use ("%!d(string=abc)", "%!v(MISSING)",
 // "%!(EXTRA int=1)"), so a broken message is visible and never a crash.
-#include <unicode/uchar.h>
-
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
+#include "util/char_class.h"
 #include "util/format.h"
 #include "util/utf8.h"
 
@@ -165,19 +164,7 @@ std::string formatFloat(double v, char verb, const Spec& sp) {
 bool printable(char32_t cp) {
   if (cp == ' ') return true;
   if (cp < 0x20 || cp == 0x7F) return false;
-  switch (u_charType(static_cast<UChar32>(cp))) {
-    case U_UPPERCASE_LETTER: case U_LOWERCASE_LETTER: case U_TITLECASE_LETTER:
-    case U_MODIFIER_LETTER: case U_OTHER_LETTER: case U_NON_SPACING_MARK:
-    case U_ENCLOSING_MARK: case U_COMBINING_SPACING_MARK: case U_DECIMAL_DIGIT_NUMBER:
-    case U_LETTER_NUMBER: case U_OTHER_NUMBER: case U_DASH_PUNCTUATION:
-    case U_START_PUNCTUATION: case U_END_PUNCTUATION: case U_CONNECTOR_PUNCTUATION:
-    case U_OTHER_PUNCTUATION: case U_MATH_SYMBOL: case U_CURRENCY_SYMBOL:
-    case U_MODIFIER_SYMBOL: case U_OTHER_SYMBOL: case U_INITIAL_PUNCTUATION:
-    case U_FINAL_PUNCTUATION:
-      return true;
-    default:
-      return false;
-  }
+  return isGraphicChar(cp);
 }
 
 void hexByte(std::string& out, const char* prefix, unsigned v, int digits) {

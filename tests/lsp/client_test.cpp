@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -15,6 +16,7 @@
 
 #include "lsp/support/fake_server.h"
 #include "lsp/uri.h"
+#include "platform/paths.h"
 
 namespace lsp {
 namespace {
@@ -22,6 +24,19 @@ namespace {
 using namespace std::chrono_literals;
 using testing::FakeServer;
 using Clock = std::chrono::steady_clock;
+
+// PATH's list separator and the program suffix of the system the tests run on.
+#ifdef _WIN32
+constexpr char kListSep = ';';
+constexpr const char* kExeSuffix = ".exe";
+constexpr const char* kFakeName = "lsp_fake_server.exe";
+void setPath(const std::string& v) { _putenv_s("PATH", v.c_str()); }
+#else
+constexpr char kListSep = ':';
+constexpr const char* kExeSuffix = "";
+constexpr const char* kFakeName = "lsp_fake_server";
+void setPath(const std::string& v) { setenv("PATH", v.c_str(), 1); }
+#endif
 
 double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
@@ -104,8 +119,11 @@ TEST(Client, StartsInTheRootWithTheGivenEnvironmentAndOptions) {
   (*c)->Close();
   EXPECT_EQ(fake.received()[0]["params"]["initializationOptions"], Json::parse(R"({"storagePath":"/tmp/x"})"));
   auto logs = fake.logLines();
-  EXPECT_NE(std::find(logs.begin(), logs.end(), "lsp_fake_server: env=from options"), logs.end());
-  EXPECT_NE(std::find(logs.begin(), logs.end(), "lsp_fake_server: cwd=" + fake.root.string()), logs.end());
+  EXPECT_NE(std::find(logs.begin(), logs.end(), std::string(kFakeName) + ": env=from options"), logs.end());
+  const std::string cwdPrefix = std::string(kFakeName) + ": cwd=";
+  EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [&](const std::string& l) {
+    return l.rfind(cwdPrefix, 0) == 0 && platform::samePath(l.substr(cwdPrefix.size()), fake.root.string());
+  }));
 }
 
 TEST(Client, FailedInitializeCarriesTheServersLastWords) {
@@ -142,20 +160,20 @@ TEST(Client, MissingServersAndUnstartableOnes) {
   // A server in the working folder or under a relative PATH entry is never picked up.
   FakeServer fake(Json::object());
   std::filesystem::create_directories(fake.root / "bin");
-  std::filesystem::copy_file(LSP_FAKE_SERVER, fake.root / "bin" / "corvo-fake-ls");
+  std::filesystem::copy_file(LSP_FAKE_SERVER, fake.root / "bin" / (std::string("corvo-fake-ls") + kExeSuffix));
   std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
   auto oldCwd = std::filesystem::current_path();
   std::filesystem::current_path(fake.root);
-  setenv("PATH", ("bin:.:" + oldPath).c_str(), 1);
+  setPath(std::string("bin") + kListSep + "." + kListSep + oldPath);
   Options rel = fake.options();
   rel.Command = "corvo-fake-ls";
   auto r = Start(Context::background(), rel);
   EXPECT_EQ(r.kind(), ErrorKind::ServerNotFound);
-  setenv("PATH", ((fake.root / "bin").string() + ":" + oldPath).c_str(), 1);
+  setPath((fake.root / "bin").string() + kListSep + oldPath);
   auto abs = Start(Context::background(), rel);
   EXPECT_TRUE(abs.ok()) << abs.error();
   if (abs.ok()) (*abs)->Close();
-  setenv("PATH", oldPath.c_str(), 1);
+  setPath(oldPath);
   std::filesystem::current_path(oldCwd);
 
   // A file that is not a program is reported with the system's words.
@@ -165,7 +183,12 @@ TEST(Client, MissingServersAndUnstartableOnes) {
   bad.Command = (fake.root / "notes.txt").string();
   auto b = Start(Context::background(), bad);
   ASSERT_FALSE(b.ok());
+#ifdef _WIN32
+  // Windows takes only the extensions PATHEXT lists as programs: the file is no server at all.
+  EXPECT_EQ(b.kind(), ErrorKind::ServerNotFound) << b.error();
+#else
   EXPECT_EQ(b.error().rfind("启动 " + bad.Command + " 失败：", 0), 0u) << b.error();
+#endif
 }
 
 TEST(Client, ServerIgnoringExitIsKilledWhenTheExitWaitEnds) {
@@ -179,7 +202,7 @@ TEST(Client, ServerIgnoringExitIsKilledWhenTheExitWaitEnds) {
   ASSERT_TRUE((*c)->ExitStatus().has_value());
   EXPECT_NE((*c)->ExitStatus()->signal, 0);
   auto logs = fake.logLines();
-  EXPECT_NE(std::find(logs.begin(), logs.end(), "lsp_fake_server 未按时退出，结束进程"), logs.end());
+  EXPECT_NE(std::find(logs.begin(), logs.end(), std::string(kFakeName) + " 未按时退出，结束进程"), logs.end());
 }
 
 TEST(Client, UnansweredHoverGivesUpAtItsDeadlineAndTheLateReplyIsIgnored) {
@@ -303,7 +326,7 @@ TEST(Client, RequestsNotificationsAndServerRequests) {
   Json cmdNull = find([](const Json& m) { return m.value("method", "") == "workspace/executeCommand"; });
   EXPECT_TRUE(cmdNull["params"]["arguments"].is_null());
   auto logs = fake.logLines();
-  EXPECT_NE(std::find(logs.begin(), logs.end(), "lsp_fake_server 提示：hello"), logs.end())
+  EXPECT_NE(std::find(logs.begin(), logs.end(), std::string(kFakeName) + " 提示：hello"), logs.end())
       << "showMessage not logged";
 }
 

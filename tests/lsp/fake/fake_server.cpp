@@ -10,6 +10,10 @@
 // framed) {"exit": code}.
 // A method whose list has no reply action leaves its requests unanswered.
 #include <unistd.h>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -129,6 +133,12 @@ bool run(const Json& actions, const Json& msg) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // The frames' line breaks travel as they are, not translated by the C runtime.
+  _setmode(0, _O_BINARY);
+  _setmode(1, _O_BINARY);
+  _setmode(2, _O_BINARY);
+#endif
   std::string scriptPath, logPath;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string k = argv[i];

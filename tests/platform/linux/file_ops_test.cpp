@@ -11,7 +11,7 @@
 #include <regex>
 #include <sstream>
 
-#include "support/temp_dir.h"
+#include "platform/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
