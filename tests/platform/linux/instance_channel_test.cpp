@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/temp_dir.h"
+#include "platform/support/temp_dir.h"
 
 namespace {
 
