@@ -7,7 +7,9 @@
 #include "app/core/services.h"
 #include "app/docs/docs.h"
 #include "app/file_ops/file_ops.h"
+#include "app/index/index.h"
 #include "app/minimap/minimap.h"
+#include "app/palette/palette.h"
 #include "app/position/position.h"
 #include "app/problems/problems.h"
 #include "app/softwrap/softwrap.h"
@@ -29,6 +31,8 @@ void installCapabilities(Services& s) {
   minimap::install(s);     // the minimap beside the editor
   tree::install(s);        // the project tree in the sidebar: listings, selection, reveal, expand all
   file_ops::install(s);    // new, rename and move, delete of the tree's entries
+  auto files = index::install(s);     // the workspace's file list for quick open, search and tests
+  (void)palette::install(s, files);  // quick open, workspace symbols and the palette's list modes
 }
 
 }  // namespace app

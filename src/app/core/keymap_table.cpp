@@ -45,6 +45,8 @@ constexpr Row kDefaultBindings[] = {
     {"Alt+Enter", KeyContext::Editor, "edit.codeActions"},
     {"Ctrl+T", KeyContext::Anywhere, "palette.symbols"},
     {"Ctrl+Shift+`", KeyContext::Anywhere, "terminal.new"},
+    // The search palette.
+    {"Ctrl+P", KeyContext::Anywhere, "palette.quickOpen"},
 };
 
 }  // namespace
