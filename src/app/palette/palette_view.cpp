@@ -152,7 +152,7 @@ void paletteView(Palette& p) {
   ui::Node content = ui::column({.width = kInner + 2 * kPad, .gap = 6, .padding = ui::Insets::all(kPad), .align = ui::Align::Stretch},
                        std::move(col));
   bool shown = true;
-  const ui::LayerEvent ev = ui::modalLayer("##palette", &shown, std::move(content), {.width = kInner + 2 * kPad});
+  const ui::LayerEvent ev = ui::modalLayer("##palette", &shown, std::move(content), {.width = kInner + 2 * kPad, .top = 56});
   if (ev != ui::LayerEvent::None && !shown) p.close();
 }
 
