@@ -73,13 +73,15 @@ void makeTree(const fs::path& root) {
   for (int k = 0; k < 50; ++k) gi << "*.gen" << k << "\n";
   gi << "/tmpdata/\n";
   gi.close();
-  // 20,000 sources: 20 modules x 10 packages x 10 folders x 10 files.
+  // 20,000 sources: 20 modules x 10 packages x 10 folders x 10 files, less one for the .gitignore,
+  // which is indexed too (one more file would trip the limit).
   for (int m = 0; m < 20; ++m)
     for (int p = 0; p < 10; ++p)
       for (int d = 0; d < 10; ++d) {
         const fs::path dir = root / ("mod" + std::to_string(m)) / ("pkg" + std::to_string(p)) / ("sub" + std::to_string(d));
         fs::create_directories(dir);
-        for (int f = 0; f < 10; ++f) touch(dir / ("file" + std::to_string(f) + ".go"));
+        for (int f = 0; f < 10; ++f)
+          if (m + p + d + f > 0) touch(dir / ("file" + std::to_string(f) + ".go"));
       }
   // 30,000 under folders the walk never enters.
   const char* skipped[] = {"node_modules/lib", "mod3/vendor/dep", "tmpdata/cache"};

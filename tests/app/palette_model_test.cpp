@@ -37,6 +37,8 @@ TEST(FuzzyScore, ScoresAndMisses) {
       {"docs/Äpfel.md", "äpf", 2 + 6 + 8 + 8 + 20 - 14 / 4},
       {"docs/äpfel.md", "ÄPF", 2 + 6 + 8 + 8 + 20 - 14 / 4},
       {"doc\\win.go", "w", 2 + 6 + 20 - 10 / 4},
+      // An ASCII query meets a path character that lower-cases to ASCII (the Kelvin sign to "k").
+      {"a/\u212A.go", "k", 2 + 6 + 20 - 8 / 4},
   };
   for (const Case& c : cases) EXPECT_EQ(fuzzyScore(c.path, c.query), c.score) << c.path << " / " << c.query;
 }

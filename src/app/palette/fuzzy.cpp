@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <string>
-#include <vector>
 
 #include "util/utf8.h"
 
@@ -26,50 +25,42 @@ bool isAscii(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// The greedy match over two sequences of lower-cased characters; nothing when a character is missing.
-template <class Seq>
-std::optional<int> matchScore(const Seq& path, const Seq& query) {
+// The greedy match of the query's lower-cased characters over the path's (`at(j)`, n of them);
+// nothing when a character is missing. Includes the file-name bonus, not the length penalty.
+template <class At, class Seq>
+std::optional<int> matchScore(size_t n, At at, const Seq& query) {
   int score = 0;
   size_t from = 0;
   bool first = true;
   size_t prev = 0;
   for (const auto q : query) {
     size_t j = from;
-    while (j < path.size() && path[j] != q) ++j;
-    if (j == path.size()) return std::nullopt;
+    while (j < n && at(j) != q) ++j;
+    if (j == n) return std::nullopt;
     score += (!first && j == prev + 1) ? kRun : kMatch;
-    if (j == 0 || isSeparator(static_cast<char32_t>(path[j - 1]))) score += kWordStart;
+    if (j == 0 || isSeparator(static_cast<char32_t>(at(j - 1)))) score += kWordStart;
     prev = j;
     first = false;
     from = j + 1;
   }
-  return score;
-}
-
-template <class Seq>
-bool nameHolds(const Seq& path, const Seq& query) {
+  // The file name (after the last "/") holds the whole query.
   size_t start = 0;
-  for (size_t i = path.size(); i > 0; --i) {
-    if (path[i - 1] == '/') {
+  for (size_t i = n; i > 0; --i) {
+    if (at(i - 1) == '/') {
       start = i;
       break;
     }
   }
-  return std::search(path.begin() + static_cast<std::ptrdiff_t>(start), path.end(), query.begin(), query.end()) !=
-         path.end();
-}
-
-std::optional<int> asciiScore(std::string_view path, std::string_view query) {
-  // Lower-case into per-thread buffers: the score runs for every indexed path on each keystroke.
-  thread_local std::string p, q;
-  p.assign(path);
-  q.assign(query);
-  for (char& c : p) c = asciiLower(c);
-  for (char& c : q) c = asciiLower(c);
-  auto s = matchScore(p, q);
-  if (!s) return std::nullopt;
-  if (nameHolds(p, q)) *s += kInName;
-  return *s;
+  const size_t m = query.size();
+  for (size_t i = start; i + m <= n; ++i) {
+    size_t k = 0;
+    while (k < m && at(i + k) == query[k]) ++k;
+    if (k == m) {
+      score += kInName;
+      break;
+    }
+  }
+  return score;
 }
 
 void lowerCodePoints(std::string_view s, std::u32string& out) {
@@ -85,26 +76,31 @@ void lowerCodePoints(std::string_view s, std::u32string& out) {
 
 }  // namespace
 
-std::optional<int> fuzzyScore(std::string_view path, std::string_view query) {
-  if (query.empty()) return 0;
-  const int lengthPenalty = static_cast<int>(path.size() / 4);
-  if (isAscii(query) && isAscii(path)) {
-    auto s = asciiScore(path, query);
-    if (!s) return std::nullopt;
-    return *s - lengthPenalty;
+FuzzyQuery::FuzzyQuery(std::string_view query) : ascii_(isAscii(query)) {
+  lowerCodePoints(query, codePoints_);
+  if (ascii_) {
+    bytes_.assign(query);
+    for (char& c : bytes_) c = asciiLower(c);
   }
-  thread_local std::u32string p, q;
-  lowerCodePoints(path, p);
-  lowerCodePoints(query, q);
-  auto s = matchScore(p, q);
-  if (!s) return std::nullopt;
-  if (nameHolds(p, q)) *s += kInName;
-  return *s - lengthPenalty;
 }
 
-}  // namespace app::palette
+std::optional<int> FuzzyQuery::score(std::string_view path) const {
+  if (codePoints_.empty()) return 0;
+  std::optional<int> s;
+  // An ASCII path against an ASCII query: bytes are characters. Any other path goes by code point
+  // (a non-ASCII character may lower-case to an ASCII one, as the Kelvin sign does to "k").
+  if (ascii_ && isAscii(path)) {
+    s = matchScore(path.size(), [&path](size_t j) { return asciiLower(path[j]); }, bytes_);
+  } else {
+    thread_local std::u32string p;
+    lowerCodePoints(path, p);
+    s = matchScore(p.size(), [](size_t j) { return p[j]; }, codePoints_);
+  }
+  if (!s) return std::nullopt;
+  return *s - static_cast<int>(path.size() / 4);
+}
 
-namespace app::palette {
+std::optional<int> fuzzyScore(std::string_view path, std::string_view query) { return FuzzyQuery(query).score(path); }
 
 std::string lowerText(std::string_view s) {
   std::string out;

@@ -13,9 +13,17 @@ namespace app::palette {
 // The score when `path` matches `query`; nothing when it does not. An empty query matches with 0.
 std::optional<int> fuzzyScore(std::string_view path, std::string_view query);
 
-}  // namespace app::palette
+// A query lower-cased once, for scoring many paths (quick open scores every indexed path per key).
+class FuzzyQuery {
+ public:
+  explicit FuzzyQuery(std::string_view query);
+  std::optional<int> score(std::string_view path) const;
 
-namespace app::palette {
+ private:
+  bool ascii_ = true;
+  std::string bytes_;         // lower-cased, when the query is ASCII
+  std::u32string codePoints_;  // lower-cased code points, always
+};
 
 // `s` with each code point lower-cased by Unicode simple case mapping (the list modes' filters).
 std::string lowerText(std::string_view s);

@@ -17,8 +17,9 @@ std::vector<PaletteItem> quickResults(const std::string& root, const std::vector
     int score;
   };
   std::vector<Scored> hits;
+  const FuzzyQuery q(query);
   for (const std::string& f : files) {
-    if (auto s = fuzzyScore(f, query)) hits.push_back({&f, *s});
+    if (auto s = q.score(f)) hits.push_back({&f, *s});
   }
   const auto better = [](const Scored& a, const Scored& b) {
     if (a.score != b.score) return a.score > b.score;
