@@ -9,9 +9,10 @@
 //     median under 10 ms.
 //  3. The palette box's UI time (NewFrame to Render in the headless test host) with 60 rows. Goal:
 //     under 2 ms.
-// A plain timed program: median and p99 of each. Usage: bench_palette [tree-runs] [key-runs]
+// A plain timed program: median and p99 of each. Usage: bench_palette [tree-runs (0: skip)] [key-runs]
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -38,6 +39,14 @@ namespace fs = std::filesystem;
 namespace {
 
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+// This thread's CPU time in ms: on the shared, loaded build machine wall time includes waiting for a
+// core, so the per-key figures are given both ways.
+double cpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
 
 struct Stats {
   double median = 0, p99 = 0;
@@ -165,25 +174,29 @@ void keyBench(const fs::path& dir, int runs) {
     return timeRuns(std::max(3, runs / 4), [&] { shell("fzf --filter '" + q + "' < '" + list.string() + "' > /dev/null"); });
   };
   const Stats fixed = fzf(none);
-  std::vector<double> all;
+  std::vector<double> all, allCpu;
   for (const std::string& q : queries) {
     size_t n = 0;
-    std::vector<double> v;
+    std::vector<double> v, cpu;
     for (int i = 0; i < runs; ++i) {
       auto t0 = Clock::now();
+      const double c0 = cpuMs();
       n = app::palette::quickResults("/w", paths, q, app::palette::kQuickLimit).size();
+      cpu.push_back(cpuMs() - c0);
       v.push_back(msSince(t0));
     }
     all.insert(all.end(), v.begin(), v.end());
-    const Stats s = stats(v);
+    allCpu.insert(allCpu.end(), cpu.begin(), cpu.end());
+    const Stats s = stats(v), c = stats(cpu);
     const Stats f = q == none ? fixed : fzf(q);
-    std::printf("  %-8s ours median %6.2f ms  p99 %6.2f ms  (%2zu rows) | fzf --filter median %7.1f ms, "
-                "%7.1f ms past its fixed cost\n",
-                q.c_str(), s.median, s.p99, n, f.median, std::max(0.0, f.median - fixed.median));
+    std::printf("  %-8s ours median %6.2f ms (CPU %5.2f)  p99 %6.2f ms (CPU %5.2f)  (%2zu rows) | fzf --filter "
+                "median %6.1f ms, %6.1f ms past its fixed cost\n",
+                q.c_str(), s.median, c.median, s.p99, c.p99, n, f.median, std::max(0.0, f.median - fixed.median));
   }
-  const Stats s = stats(all);
-  std::printf("  all keys: ours median %.2f ms  p99 %.2f ms; fzf's fixed start-and-read cost (no-match query) %.1f ms\n",
-              s.median, s.p99, fixed.median);
+  const Stats s = stats(all), c = stats(allCpu);
+  std::printf("  all keys: ours median %.2f ms (CPU %.2f)  p99 %.2f ms (CPU %.2f); fzf's fixed start-and-read cost "
+              "(no-match query) %.1f ms\n",
+              s.median, c.median, s.p99, c.p99, fixed.median);
 }
 
 void frameBench(const fs::path& dir) {
@@ -224,11 +237,11 @@ void frameBench(const fs::path& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int treeRuns = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+  const int treeRuns = argc > 1 ? std::max(0, std::atoi(argv[1])) : 7;  // 0: no tree
   const int keyRuns = argc > 2 ? std::max(5, std::atoi(argv[2])) : 40;
   char tmpl[] = "/tmp/corvo-bench-palette-XXXXXX";
   const fs::path dir = ::mkdtemp(tmpl);
-  treeBench(dir, treeRuns);
+  if (treeRuns > 0) treeBench(dir, treeRuns);
   keyBench(dir, keyRuns);
   frameBench(dir);
   std::error_code ec;

@@ -4,7 +4,8 @@
 
 #include <unicode/uchar.h>
 
-#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "util/utf8.h"
@@ -21,8 +22,26 @@ bool isSeparator(char32_t c) { return c == '/' || c == '_' || c == '-' || c == '
 
 inline char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
+// ASCII lower case by table: the inner loop of every keystroke's scoring.
+struct LowerTable {
+  char map[256];
+  constexpr LowerTable() : map() {
+    for (int i = 0; i < 256; ++i) map[i] = static_cast<char>((i >= 'A' && i <= 'Z') ? i + 32 : i);
+  }
+};
+constexpr LowerTable kLower;
+
+// Eight bytes at a time: no byte has its high bit set.
 bool isAscii(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    if (w & 0x8080808080808080ULL) return false;
+  }
+  for (; i < s.size(); ++i)
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
+  return true;
 }
 
 // The greedy match of the query's lower-cased characters over the path's (`at(j)`, n of them);
@@ -90,7 +109,8 @@ std::optional<int> FuzzyQuery::score(std::string_view path) const {
   // An ASCII path against an ASCII query: bytes are characters. Any other path goes by code point
   // (a non-ASCII character may lower-case to an ASCII one, as the Kelvin sign does to "k").
   if (ascii_ && isAscii(path)) {
-    s = matchScore(path.size(), [&path](size_t j) { return asciiLower(path[j]); }, bytes_);
+    const char* d = path.data();
+    s = matchScore(path.size(), [d](size_t j) { return kLower.map[static_cast<unsigned char>(d[j])]; }, bytes_);
   } else {
     thread_local std::u32string p;
     lowerCodePoints(path, p);
