@@ -130,8 +130,9 @@ TEST(Palette, TheFooterShowsTheIndexCap) {
   PaletteHarness h("en");
   for (int i = 0; i < 20001; ++i) std::ofstream(h.path("f" + std::to_string(i))) << "";
   h.host.press("Ctrl+P");
-  ASSERT_TRUE(h.until([&] { return Harness::shown("Index truncated to 20000 files"); }, 20s));
-  EXPECT_TRUE(Harness::shown("60 items"));
+  // The list is stored first and refreshed by the posted announcement, a frame or more later.
+  ASSERT_TRUE(h.until([&] { return Harness::shown("60 items"); }, 20s));
+  EXPECT_TRUE(Harness::shown("Index truncated to 20000 files"));
 }
 
 // ---- Symbols ---------------------------------------------------------------------------------------
