@@ -39,6 +39,7 @@ class WorkspaceIndex : public std::enable_shared_from_this<WorkspaceIndex> {
   bool truncated() const;
   bool ready() const;
   // The ready list; otherwise the same walk on the calling thread (unsorted). Empty with no root.
+  // It may walk the whole workspace: call it from a worker (text search's), never the UI thread.
   std::vector<std::string> workspaceFiles() const;
   // Called on the UI thread after a build stored its list.
   void onReady(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
