@@ -24,12 +24,18 @@ std::shared_ptr<Palette> install(Services& s, std::shared_ptr<index::WorkspaceIn
                           p->OpenQuick();
                         }
                       },
-                  .enabled = hasRoot});
+                  .enabled = hasRoot,
+                  .title = {},
+                  .shown = {},
+                  .checked = {}});
   s.commands.add({.id = "palette.symbols",
                   .titleKey = "menu.edit.gotoSymbol",
                   .icon = "",
                   .run = [p] { p->OpenSymbols(); },
-                  .enabled = hasRoot});
+                  .enabled = hasRoot,
+                  .title = {},
+                  .shown = {},
+                  .checked = {}});
   std::weak_ptr<Palette> weak = p;
   index->onReady([weak] {
     if (auto self = weak.lock()) self->indexReady();
