@@ -44,12 +44,14 @@ const std::string* boundCommand(const Keymap& map, const Chord& chord, KeyContex
 
 void runGlobalKeys(App& a) {
   const ImGuiIO& io = ImGui::GetIO();
-  // Who has the keyboard, remembered while the menu bar is closed: the edit commands chosen in it go
-  // there.
+  // Who has the keyboard, remembered while the menu bar is closed and no click is under way (the
+  // press that opens the menu already takes the keyboard): the edit commands chosen in it go there.
   Workbench& w = a.services.workbench;
   const Doc* active = activeDoc(a);
   const bool editorFocused = active && active->st && active->st->hasFocus();
-  if (!w.menuOpen) {
+  bool clicking = false;
+  for (int b = 0; b < IM_ARRAYSIZE(io.MouseDown); ++b) clicking = clicking || io.MouseDown[b] || io.MouseReleased[b];
+  if (!w.menuOpen && !clicking) {
     w.editorHadKeyboard = editorFocused;
     w.keyboard = ui::keyboard::current();
   }

@@ -37,7 +37,8 @@ Doc* editorDoc(App& a) {
 
 void route(App& a, const EditCommand& c) {
   const Workbench& w = a.services.workbench;
-  if (!w.editorHadKeyboard && w.keyboard.item != 0 && ui::keyboard::giveBack(w.keyboard)) {
+  // A text field being edited wins over the editor around it (its find bar).
+  if (w.keyboard.item != 0 && ui::keyboard::giveBack(w.keyboard)) {
     const auto mods = static_cast<uint16_t>(KMOD_LCTRL | (c.shift ? KMOD_LSHIFT : 0));
     ui::keyboard::replayKey(c.key, SDL_GetKeyFromScancode(c.key), mods);
     return;
@@ -59,7 +60,7 @@ void installEditCommands(Services& s) {
                     .run = [&a, &c] { route(a, c); },
                     .enabled = [&a] {
                       const Workbench& w = a.services.workbench;
-                      return editorDoc(a) != nullptr || (!w.editorHadKeyboard && w.keyboard.item != 0);
+                      return editorDoc(a) != nullptr || w.keyboard.item != 0;
                     }});
   }
   s.commands.add({.id = "edit.toggleBlockComment",

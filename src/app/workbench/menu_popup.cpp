@@ -91,10 +91,10 @@ std::vector<MenuEntry> entriesFromMenu(const std::vector<MenuItem>& items, Servi
   return out;
 }
 
-PopupPlacement placePopup(const ui::Rect& anchor, float contentHeight, float winW, float winH) {
+PopupPlacement placePopup(const ui::Rect& anchor, float contentHeight, float winW, float winH, float width) {
   PopupPlacement p{anchor.x, anchor.y + anchor.h + 2, contentHeight - 10};
   if (winW > 0 && winH > 0) {
-    if (p.x + kPopupWidth > winW - 6) p.x = winW - kPopupWidth - 6;
+    if (p.x + width > winW - 6) p.x = winW - width - 6;
     if (p.y + contentHeight > winH - 6) p.y = anchor.y - contentHeight - 2;
     p.y = std::max(p.y, 6.0f);
     p.x = std::max(p.x, 6.0f);
@@ -128,13 +128,15 @@ void popupEntries(std::string_view id, bool* open, const ui::Rect& anchor, const
   }
   const ImVec2 win = ImGui::GetIO().DisplaySize;
   const float contentH = contentHeightOf(entries);
-  const PopupPlacement p = placePopup(anchor, contentH, win.x, win.y);
   ui::Node content = ui::column({.padding = ui::Insets::all(4), .align = ui::Align::Stretch}, std::move(rows));
+  // Wider than the usual width when a label and its key hint need it (the card adds 8).
+  const float width = std::max(kPopupWidth, ui::measureNode(content, ui::kUnbounded).w + 8);
+  const PopupPlacement p = placePopup(anchor, contentH, win.x, win.y, width);
   // A window too short for the rows: they scroll.
   if (p.listHeight < contentH - 10)
     content = ui::scrollArea({.height = p.listHeight, .alignSelf = ui::Align::Stretch}, std::move(content),
                              {.id = std::string(id) + ".scroll"});
-  ui::overlay(id, open, std::move(content), {.x = p.x, .y = p.y, .width = kPopupWidth, .maxHeight = 0});
+  ui::overlay(id, open, std::move(content), {.x = p.x, .y = p.y, .width = width, .maxHeight = 0});
 }
 
 void menuPopupAt(std::string_view id, bool* open, const ui::Rect& anchor, const std::vector<MenuItem>& items,

@@ -45,7 +45,7 @@ struct MenuEntry {
 // The menu's rows as pop-up entries; a row's action runs its command.
 std::vector<MenuEntry> entriesFromMenu(const std::vector<MenuItem>& items, Services& s);
 
-// Where a pop-up of `contentHeight` goes for an anchor in a window of winW x winH: below the anchor,
+// Where a pop-up of `contentHeight` (and `width`, at least kPopupWidth: wider when its labels need it) goes for an anchor in a window of winW x winH: below the anchor,
 // moved left to stay 6 pixels inside the right edge, above the anchor when it would pass the bottom;
 // `listHeight` below contentHeight - 10 means the rows scroll.
 inline constexpr float kPopupWidth = 190;
@@ -53,7 +53,8 @@ struct PopupPlacement {
   float x = 0, y = 0;
   float listHeight = 0;
 };
-PopupPlacement placePopup(const ui::Rect& anchor, float contentHeight, float winW, float winH);
+PopupPlacement placePopup(const ui::Rect& anchor, float contentHeight, float winW, float winH,
+                          float width = kPopupWidth);
 
 // Draws the entries beside the anchor while *open is true; a click on an enabled entry closes the
 // pop-up and runs its action.
