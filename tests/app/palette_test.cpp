@@ -166,7 +166,6 @@ TEST(PaletteSymbols, RowsFromTheServersAndAFailingServerLeavesTheOthers) {
   h.p->symbolSources = [&] { return std::vector{sourceOf(*cb), sourceOf(*cg)}; };
   h.host.press("Ctrl+T");
   EXPECT_TRUE(h.p->pal.symbol);
-  EXPECT_TRUE(Harness::shown("搜索中…"));
   ASSERT_TRUE(h.until([&] { return h.row(0) != nullptr; }, 20s));
   EXPECT_EQ(h.p->pal.items.size(), 1u);  // the standard library's symbol is dropped
   EXPECT_EQ(h.p->pal.items[0],
@@ -212,6 +211,7 @@ TEST(PaletteSymbols, KeysWithinTheDelaySendOneQueryAndAnOlderAnswerIsDropped) {
   };
   h.p->OpenSymbols();
   h.host.frames(3);
+  EXPECT_TRUE(Harness::shown("搜索中…"));  // the first query is held: waiting, no rows
   for (const char* k : {"a", "b", "c"}) {
     h.host.type(k);
     h.host.advance(100ms);
