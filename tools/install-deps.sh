@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Corvo needs. "run" installs what the IDE needs to build and start;
-# "test" adds the test tools (virtual display, input driver, language servers, go, git, svn, python3);
+# "test" adds the test tools (virtual display, input driver, language servers, go, git, svn, python3;
+# fzf for the quick-open benchmark's side-by-side);
 # "fuzz" adds clang and its runtime libraries (libFuzzer and the sanitizers) for the fuzz targets;
 # "windows" installs the mingw-w64 cross compiler, GoogleTest's sources and Wine (make test-windows).
 # Only missing packages are installed, so a second run does nothing.
@@ -12,7 +13,7 @@ run_pkgs=(g++ cmake ninja-build pkg-config
   libpugixml-dev libcurl4-openssl-dev libssl-dev libicu-dev libvterm-dev libmd4c-dev libstb-dev
   librsvg2-dev fonts-dejavu-core fonts-jetbrains-mono fonts-wqy-microhei zenity libsecret-tools)
 test_pkgs=(ccache libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick
-  libgl1-mesa-dri libglx-mesa0 mesa-utils golang-go gopls git subversion bash procps python3 php-cli)
+  libgl1-mesa-dri libglx-mesa0 mesa-utils golang-go gopls git subversion bash procps python3 php-cli fzf)
 
 fuzz_pkgs=(clang libclang-rt-14-dev)
 windows_pkgs=(cmake ninja-build ccache nlohmann-json3-dev googletest g++-mingw-w64-x86-64-posix wine wine64)

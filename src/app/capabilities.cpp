@@ -7,9 +7,11 @@
 #include "app/core/services.h"
 #include "app/docs/docs.h"
 #include "app/file_ops/file_ops.h"
+#include "app/index/index.h"
 #include "app/instance/second_instance.h"
 #include "app/menus/menus.h"
 #include "app/minimap/minimap.h"
+#include "app/palette/palette.h"
 #include "app/position/position.h"
 #include "app/output/output.h"
 #include "app/problems/problems.h"
@@ -41,6 +43,8 @@ void installCapabilities(Services& s) {
   (void)run::install(s, output, configs);  // Build, Run, Test, Stop; tasks and the Run page's toolbar
   (void)session::install(s);  // each workspace's tabs, cursors and layout; the recent list
   instance::install(s);        // command lines handed over by later starts of the program
+  auto files = index::install(s);     // the workspace's file list for quick open, search and tests
+  (void)palette::install(s, files);  // quick open, workspace symbols and the palette's list modes
 }
 
 }  // namespace app

@@ -143,6 +143,8 @@ struct ModalOptions {
   // The layer's card (background, border, radius, shadow); padding comes from the content.
   bool card = true;
   OutsideClick outsideClick = OutsideClick::Dismiss;
+  // The card's distance from the window's top; below 0 it is centred vertically.
+  float top = -1;
 };
 
 // A modal layer bound to *shown: while it is true the content is drawn centred above everything

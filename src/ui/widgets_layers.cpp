@@ -138,7 +138,8 @@ LayerEvent modalLayer(std::string_view id, bool* shown, Node content, ModalOptio
   float h = opts.height > 0 ? opts.height : measureNode(card, w).h;
   h = std::min(h, vp->Size.y - 16);
   card.box.height = h;
-  Rect r{std::round(vp->Pos.x + (vp->Size.x - w) / 2), std::round(vp->Pos.y + (vp->Size.y - h) / 2), w, h};
+  const float y = opts.top >= 0 ? std::min(opts.top, vp->Size.y - h) : (vp->Size.y - h) / 2;
+  Rect r{std::round(vp->Pos.x + (vp->Size.x - w) / 2), std::round(vp->Pos.y + y), w, h};
   LayerEvent ev = drawLayer(id, Kind::Modal, card, r, opts.dim);
   if (ev == LayerEvent::Escape || (ev == LayerEvent::OutsideClick && opts.outsideClick == OutsideClick::Dismiss))
     *shown = false;

@@ -141,9 +141,23 @@ std::vector<std::string> splitSlash(std::string_view s) {
   return out;
 }
 
+// The common case without classes or escapes, pattern and text both ASCII: the same walk over the
+// bytes, with no tokens or code points allocated (the index asks this for every rule and segment).
+std::optional<bool> asciiGlobMatch(std::string_view pattern, std::string_view text) {
+  for (char c : pattern)
+    if (static_cast<unsigned char>(c) >= 0x80 || c == '[' || c == '\\') return std::nullopt;
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
+  return wildcard(
+      pattern.size(), text.size(), [&](size_t p) { return pattern[p] == '*'; },
+      [&](size_t p, size_t t) { return pattern[p] == '?' ? text[t] != '/' : pattern[p] == text[t]; },
+      [&](size_t t) { return text[t] != '/'; });
+}
+
 }  // namespace
 
 bool globMatch(std::string_view pattern, std::string_view text) {
+  if (auto fast = asciiGlobMatch(pattern, text)) return *fast;
   const auto tokens = tokenize(pattern);
   if (!tokens) return false;
   const std::u32string s = codePoints(text);

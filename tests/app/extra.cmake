@@ -4,3 +4,10 @@ if(TARGET test_app)
   add_dependencies(test_app corvo)
   target_sources(test_app PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/ui/support/host_display.cpp)
 endif()
+
+# The palette's symbol mode asks the scripted fake language server (tests/lsp/fake).
+if(TARGET test_app)
+  add_dependencies(test_app lsp_fake_server)
+  target_sources(test_app PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/lsp/support/fake_server.cpp)
+  target_compile_definitions(test_app PRIVATE LSP_FAKE_SERVER="$<TARGET_FILE:lsp_fake_server>")
+endif()

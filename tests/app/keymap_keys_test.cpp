@@ -155,7 +155,11 @@ TEST(KeymapKeys, EveryDefaultBindingRunsItsCommandInTheFrameOfItsKey) {
     } else if (id == "edit.toggleLineComment") {
       EXPECT_EQ(d.st->buffer().text(), "// xpackage k\n\nfunc f() {\n\treturn\n}\n");
     } else if (id == "palette.symbols") {
-      EXPECT_EQ(palette, 1);
+      // The palette's own command: the box opens in symbol mode (no language server: its empty text).
+      EXPECT_EQ(palette, 0);
+      EXPECT_TRUE(h.until([] { return docs_test::Harness::shown("输入内容搜索符号"); }));
+    } else if (id == "palette.quickOpen") {
+      EXPECT_TRUE(h.until([] { return ui::probe::findId("palette.row.0") != nullptr; }));
     } else if (id == "edit.codeActions") {
       EXPECT_EQ(actions, 1);
     } else if (id == "terminal.new") {

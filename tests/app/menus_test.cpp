@@ -83,8 +83,10 @@ TEST(Menus, RowsOfCommandsStillToComeAreDisabledUntilRegistered) {
   const std::vector<std::string> view = rowsOf(h, "menu.view");
   EXPECT_EQ(view[0], "Project Explorer\tAlt+1");
   EXPECT_NE(std::find(view.begin(), view.end(), "Code Minimap\tCtrl+Shift+M"), view.end());
-  // A title that names its key gets no second hint.
-  EXPECT_EQ(rowsOf(h, "menu.edit")[1], "(Go to Symbol (Ctrl+T))");
+  // A title that names its key gets no second hint (the palette's commands are registered: enabled
+  // with a workspace open).
+  EXPECT_EQ(rowsOf(h, "menu.edit")[0], "Quick Open File\tCtrl+P");
+  EXPECT_EQ(rowsOf(h, "menu.edit")[1], "Go to Symbol (Ctrl+T)");
 }
 
 TEST(Menus, EveryTreeTitleIsInBothLanguages) {
