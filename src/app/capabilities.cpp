@@ -17,6 +17,7 @@
 #include "app/problems/problems.h"
 #include "app/run/run.h"
 #include "app/run_config/run_config.h"
+#include "app/session/open_recent.h"
 #include "app/session/session.h"
 #include "app/softwrap/softwrap.h"
 #include "app/tabs/tabs.h"
@@ -44,7 +45,8 @@ void installCapabilities(Services& s) {
   (void)session::install(s);  // each workspace's tabs, cursors and layout; the recent list
   instance::install(s);        // command lines handed over by later starts of the program
   auto files = index::install(s);     // the workspace's file list for quick open, search and tests
-  (void)palette::install(s, files);  // quick open, workspace symbols and the palette's list modes
+  auto pal = palette::install(s, files);  // quick open, workspace symbols and the palette's list modes
+  session::installOpenRecent(s, pal);     // recent projects in the palette
 }
 
 }  // namespace app

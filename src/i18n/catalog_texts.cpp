@@ -251,6 +251,8 @@ const CatalogRow kCatalogRows[] = {
     {"welcome.open", "Open Folder", "打开文件夹"},
     {"welcome.orShortcut", "or press Ctrl+O", "或按 Ctrl+O"},
     {"welcome.recent", "Recently opened", "最近打开"},
+    {"recent.title", "Recent Projects", "最近项目"},
+    {"recent.none", "No project has been opened yet", "还没有打开过任何项目"},
 
     {"view.rail.project", "Project", "项目"},
     {"view.rail.outline", "Outline", "大纲"},

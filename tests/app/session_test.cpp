@@ -7,8 +7,10 @@
 
 #include "app/dirs.h"
 #include "app/session/session.h"
+#include "app/workbench/dialog_frame.h"
 #include "app/workbench/panel_order.h"
 #include "docs_harness.h"
+#include "platform/paths.h"
 #include "util/log.h"
 
 namespace docs_test {
@@ -162,6 +164,34 @@ TEST(Session, ForcedLightIsNotTheSessionsChoice) {
   app::saveSession(app::configDir(), *saved);
   h.a->setRoot(h.work.str());
   EXPECT_TRUE(h.a->light);
+}
+
+}  // namespace
+}  // namespace docs_test
+
+namespace docs_test {
+namespace {
+
+// Recent Projects: none yet says so; otherwise the palette lists them and choosing one switches.
+TEST(Session, RecentProjectsInThePalette) {
+  Harness h("en");
+  h.host.setView([&h] {  // with the window's dialogs, where the palette draws
+    app::runGlobalKeys(*h.a);
+    ui::Node n = h.a->workbenchView();
+    ui::renderFill(n);
+    app::dialogLayer(h.a->services.workbench.slots);
+    ui::messageDialogLayer();
+  });
+  h.a->services.commands.run("palette.recentProjects");
+  ASSERT_TRUE(h.until([] { return Harness::shown("No project has been opened yet"); }));
+  ASSERT_TRUE(h.clickButton("OK"));
+  spine_test::TempDir other;
+  app::addRecent(app::configDir(), other.str(), 10);
+  h.a->services.commands.run("palette.recentProjects");
+  ASSERT_TRUE(h.until([&] { return Harness::shown(platform::baseName(other.str())); }));
+  h.host.frames(3);  // the query field takes the keyboard a frame after it asked
+  h.host.press("Enter");
+  EXPECT_TRUE(h.until([&] { return h.a->root == other.str(); })) << h.a->root;
 }
 
 }  // namespace

@@ -164,6 +164,7 @@ const std::vector<std::string> kKeys = {
 // editor zoom commands, the notice of an open file grown past the read cap and the project tree's
 // expand-all cap.
 const std::vector<std::string> kAddedKeys = {
+    "recent.title", "recent.none",
     "open.argsTitle", "open.argMissing", "open.argUnreadable", "open.argNotFile", "open.argExtraFolder",
     "open.argUnknownOption", "view.noFileHintNoTree", "picker.folderTitle", "picker.open", "picker.up",
     "picker.home", "start.noDisplay", "start.failed", "menu.view.zoomIn", "menu.view.zoomOut",
