@@ -63,22 +63,22 @@ TEST(Menus, TheBarShowsTheSixMenusInBothLanguages) {
 
 TEST(Menus, RowsOfCommandsStillToComeAreDisabledUntilRegistered) {
   Harness h("en");
-  std::vector<std::string> run = rowsOf(h, "menu.run");
-  ASSERT_FALSE(run.empty());
-  EXPECT_EQ(run[0], "(Build)\tCtrl+F9");
-  EXPECT_EQ(run.back(), "(Clear Output)");
+  std::vector<std::string> git = rowsOf(h, "menu.git");
+  ASSERT_FALSE(git.empty());
+  EXPECT_EQ(git[0], "(Refresh Status)\tF5");
   int ran = 0;
   h.a->services.commands.add(
-      {.id = "run.build", .titleKey = "menu.run.build", .icon = "", .run = [&] { ++ran; }, .enabled = {}});
-  EXPECT_EQ(rowsOf(h, "menu.run")[0], "Build\tCtrl+F9");
+      {.id = "git.refresh", .titleKey = "menu.git.refresh", .icon = "", .run = [&] { ++ran; }, .enabled = {}});
+  EXPECT_EQ(rowsOf(h, "menu.git")[0], "Refresh Status\tF5");
   // A capability adding the same command to the menu does not list it twice.
-  h.a->services.menus.add("menu.run", app::menuCommand("run.build"));
-  EXPECT_EQ(rowsOf(h, "menu.run").size(), run.size());
+  h.a->services.menus.add("menu.git", app::menuCommand("git.refresh"));
+  EXPECT_EQ(rowsOf(h, "menu.git").size(), git.size());
+  EXPECT_EQ(rowsOf(h, "menu.run")[0], "Build\tCtrl+F9");
 
   // The rows of File and the chords beside them come from the keymap table.
   EXPECT_EQ(rowsOf(h, "menu.file"),
             (std::vector<std::string>{"Open Folder…\tCtrl+O", "—", "(Save)\tCtrl+S", "Save All\tCtrl+Alt+S", "—",
-                                      "(Close Tab)\tCtrl+W", "—", "(Recent Projects…)\tCtrl+R",
+                                      "(Close Tab)\tCtrl+W", "—", "Recent Projects…\tCtrl+R",
                                       "(Settings…)\tCtrl+,", "—", "Quit"}));
   const std::vector<std::string> view = rowsOf(h, "menu.view");
   EXPECT_EQ(view[0], "Project Explorer\tAlt+1");
