@@ -7,6 +7,7 @@
 #include "app/core/services.h"
 #include "app/docs/docs.h"
 #include "app/file_ops/file_ops.h"
+#include "app/lang_servers/lang_servers.h"
 #include "app/minimap/minimap.h"
 #include "app/position/position.h"
 #include "app/problems/problems.h"
@@ -20,10 +21,11 @@ namespace app {
 void installCapabilities(Services& s) {
   installWorkbench(s);    // the window's frame: rail, sidebar, panel pages, status toggle, menus
   installDocs(s);         // documents: open, save, close, find; the editor area; unsaved guards
-  colouring::install(s);  // syntax colouring of each document's editor
+  auto layers = colouring::install(s);  // syntax colouring of each document's editor
   position::install(s);   // the caret position in the status bar
   softwrap::install(s);   // wrapping long lines
-  (void)problems::install(s);  // problem counts by document
+  auto problemStore = problems::install(s);  // problem counts by document, the Problems page, go vet
+  lang_servers::install(s, problemStore, layers);  // language servers: lifecycle, sync, diagnostics, completion
   tabs::install(s);        // the tab strip, its overflow list and Ctrl+Tab in recently-used order
   breadcrumb::install(s);  // the path above the editor; revealing its folders in the tree
   minimap::install(s);     // the minimap beside the editor

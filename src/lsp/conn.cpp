@@ -69,10 +69,12 @@ void Conn::close() {
   });
 }
 
-Status Conn::send(Message m) {
+Status Conn::send(Message m, Queueing mode) {
   m.JSONRPC = "2.0";
   std::string body = encodeMessage(m);
   std::unique_lock q(qmu_);
+  if (mode == Queueing::NoWait && writeCh_.size() >= kWriteQueue && !done_)
+    return failure(ErrorKind::Busy, "lsp: 发送队列已满");
   qcv_.wait(q, [&] { return writeCh_.size() < kWriteQueue || done_; });
   if (done_) return closedFailure();
   writeCh_.push_back(std::move(body));
@@ -130,11 +132,11 @@ Result<std::string> Conn::call(const Context& ctx, const std::string& method, co
   return std::move(resp.Result);
 }
 
-Status Conn::notify(const std::string& method, const Json& params) {
+Status Conn::notify(const std::string& method, const Json& params, Queueing q) {
   Message m;
   m.Method = method;
   m.Params = writeJson(params);
-  return send(std::move(m));
+  return send(std::move(m), q);
 }
 
 void Conn::writerLoop() {

@@ -24,6 +24,8 @@ ui::Node panelHeader(App& a, const Slot* page) {
     items.push_back(ui::text(i18n::T(page->titleKey), {.size = 11, .color = t.Text, .weight = ui::Weight::Bold}));
   }
   items.push_back(ui::spacer());
+  if (page && page->headerActions)
+    for (ui::Node& n : page->headerActions()) items.push_back(std::move(n));
   items.push_back(iconButton("panel.hide", "close", "", i18n::T("panel.hide"), t.TextMuted, [&a] { a.TogglePanel(); }));
   return ui::row(
       {.alignSelf = ui::Align::Stretch, .gap = 6, .padding = ui::Insets::xy(8, 2), .align = ui::Align::Center},

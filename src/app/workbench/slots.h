@@ -31,6 +31,8 @@ struct Slot {
   std::function<int()> badge;   // unset: none; a count beside the title or icon
   std::function<bool()> shown;  // unset: always; a panel page shown only while it has something
   std::function<bool()> busy;   // unset: never; a panel page's work runs (a dot on its button)
+  // A panel page's buttons in the panel's title bar while it is shown (Check on Problems).
+  std::function<std::vector<ui::Node>()> headerActions;
   StatusSide side = StatusSide::Left;
 };
 
