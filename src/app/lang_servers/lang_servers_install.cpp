@@ -76,7 +76,7 @@ std::shared_ptr<LangServers> install(Services& s, std::shared_ptr<Problems> prob
                           if (text.empty()) return std::nullopt;
                           return statusSegment(text, ui::theme().TextMuted);
                         }));
-  s.commands.add({.id = "lsp.restart", .titleKey = "menu.run.restartLSP", .icon = "",
+  s.commands.add({.id = "run.restartLanguageServer", .titleKey = "menu.run.restartLSP", .icon = "",
                   .run = [ls] { ls->restartLSP(); },
                   .enabled = [&a] { return !a.root.empty(); }});
   return ls;

@@ -42,13 +42,20 @@ ui::Node header(const std::vector<Problem>& rows, const Problems& store) {
                  std::move(items));
 }
 
+bool hasSelection(const PageState& st) { return st.selected >= 0 && st.selected < static_cast<int>(st.rows.size()); }
+
+void copyLine(const PageState& st) {
+  if (hasSelection(st)) ui::setClipboardText(problemLineText(st.rows[static_cast<size_t>(st.selected)]));
+}
+
+void copyAll(const PageState& st) {
+  if (!st.rows.empty()) ui::setClipboardText(problemLinesText(st.rows));
+}
+
 void contextMenu(PageState& st) {
   if (!ImGui::BeginPopup("##problems-ctx")) return;
-  const bool hasSel = st.selected >= 0 && st.selected < static_cast<int>(st.rows.size());
-  if (ImGui::MenuItem(i18n::T("ctx.panel.copyLine").c_str(), nullptr, false, hasSel))
-    ui::setClipboardText(problemLineText(st.rows[static_cast<size_t>(st.selected)]));
-  if (ImGui::MenuItem(i18n::T("ctx.panel.copyProblems").c_str(), nullptr, false, !st.rows.empty()))
-    ui::setClipboardText(problemLinesText(st.rows));
+  if (ImGui::MenuItem(i18n::T("ctx.panel.copyLine").c_str(), nullptr, false, hasSelection(st))) copyLine(st);
+  if (ImGui::MenuItem(i18n::T("ctx.panel.copyProblems").c_str(), nullptr, false, !st.rows.empty())) copyAll(st);
   ImGui::EndPopup();
 }
 
@@ -139,6 +146,12 @@ void installPage(Services& s, const std::shared_ptr<Problems>& store) {
   s.commands.add({.id = "problems.workspaceCheck", .titleKey = "panel.check", .icon = "test",
                   .run = [&a, store] { RunWorkspaceCheck(a, store); },
                   .enabled = [&a, store] { return !a.root.empty() && !store->check.on; }});
+  s.commands.add({.id = "problems.copyLine", .titleKey = "ctx.panel.copyLine", .icon = "",
+                  .run = [st] { copyLine(*st); },
+                  .enabled = [st] { return hasSelection(*st); }});
+  s.commands.add({.id = "problems.copyAll", .titleKey = "ctx.panel.copyProblems", .icon = "",
+                  .run = [&a, store] { ui::setClipboardText(problemLinesText(allProblems(a, *store))); },
+                  .enabled = [&a, store] { return !allProblems(a, *store).empty(); }});
   s.commands.add({.id = "problems.show", .titleKey = "panel.problems", .icon = "warning",
                   .run = [&a] { a.services.workbench.showPanelPage("panel.problems"); },
                   .enabled = {}});
