@@ -212,7 +212,8 @@ void Client::Close() {
   std::call_once(closeOnce_, [this] {
     if (conn_) {
       (void)conn_->call(Context::withTimeout(kShutdownTimeout), "shutdown", Json());
-      (void)conn_->notify("exit", Json());
+      // Not queued when the server stopped reading: it is ended below all the same.
+      (void)conn_->notify("exit", Json(), Queueing::NoWait);
       conn_->close();
     }
     if (!cmd_) return;

@@ -66,7 +66,8 @@ class Conn {
   bool outputEnded() const { return outputEnded_.load(); }
 
  private:
-  Status send(Message m, Queueing q = Queueing::Wait);
+  // Waits for room in the queue until the context's deadline (none: for ever) unless NoWait.
+  Status send(Message m, Queueing q = Queueing::Wait, const Context& ctx = Context::background());
   void writerLoop();
   void readerLoop();
   void answerLoop();

@@ -4,3 +4,9 @@ if(TARGET test_app)
   add_dependencies(test_app corvo)
   target_sources(test_app PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/ui/support/host_display.cpp)
 endif()
+
+# The language-server lifecycle tests start the scripted fake server as a user's command override.
+if(TARGET test_app)
+  add_dependencies(test_app lsp_fake_server)
+  target_compile_definitions(test_app PRIVATE LSP_FAKE_SERVER="$<TARGET_FILE:lsp_fake_server>")
+endif()

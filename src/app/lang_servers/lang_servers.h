@@ -135,6 +135,9 @@ bool hasGo(const App& a);
 std::shared_ptr<LangServers> install(Services& s, std::shared_ptr<Problems> problems,
                                      std::shared_ptr<colouring::Layers> layers);
 
+// The window's language servers once installed; null before (tests, the settings page).
+LangServers* find(App& a);
+
 // The change from what the server holds (`prev`) to the buffer now, worked out on the window of the
 // edits since then.
 lsp::TextChange pendingChange(const textbuf::Snapshot& prev, const textbuf::Buffer& buf);

@@ -1,6 +1,8 @@
 // The language servers' registrations (see lang_servers.h): the workspace, document and quit
 // events, the per-frame sync of the active document, the status item, the editor hooks and the
 // restart command.
+#include <map>
+
 #include "app/app.h"
 #include "app/colouring/colouring.h"
 #include "app/core/services.h"
@@ -33,12 +35,24 @@ void setHooks(const std::shared_ptr<LangServers>& ls, Doc& d) {
   layer->setHooks(std::move(hooks));
 }
 
+std::map<const App*, std::weak_ptr<LangServers>>& registry() {
+  static std::map<const App*, std::weak_ptr<LangServers>> r;
+  return r;
+}
+
 }  // namespace
+
+LangServers* find(App& a) {
+  auto it = registry().find(&a);
+  auto ls = it == registry().end() ? nullptr : it->second.lock();
+  return ls.get();
+}
 
 std::shared_ptr<LangServers> install(Services& s, std::shared_ptr<Problems> problems,
                                      std::shared_ptr<colouring::Layers> layers) {
   App& a = s.app;
   auto ls = std::make_shared<LangServers>(a, std::move(problems), std::move(layers));
+  registry()[&a] = ls;
   s.events.workspaceWillChange.subscribe(Phase::Stop, [ls](const std::string&) { ls->workspaceWillChange(); });
   s.events.workspaceChanged.subscribe(Phase::Start, [ls](const std::string&) { ls->workspaceChanged(); });
   // After the colouring's layer exists (same phase, installed before).

@@ -224,6 +224,8 @@ void LangServers::startOutcome(const lsp::Language* lang, const std::string& roo
     st.state = i18n::Tf("status.lspReady", lspServerName(*lang));
     util::logf("lsp: %s 已就绪", lang->ID);
     for (auto& d : a_.docs) lspOpen(*d);
+    // A server that ended before its start was taken in has posted an exit that found nothing.
+    if ((*r)->Exited()) onLSPExit(lang->ID, root, gen);
   } else if (r.failure().kind == lsp::ErrorKind::ServerNotFound) {
     if (overrideOf(a_.set, *lang).set) {
       st.state = i18n::Tf("status.lspMissingCmd", lspServerName(*lang));
