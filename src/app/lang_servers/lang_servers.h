@@ -106,6 +106,8 @@ class LangServers : public std::enable_shared_from_this<LangServers> {
 
   App& app() { return a_; }
   colouring::Layers& layers() { return *layers_; }
+  Problems& problems() { return *problems_; }
+  const std::shared_ptr<Problems>& problemStore() const { return problems_; }
 
  private:
   void startOutcome(const lsp::Language* lang, const std::string& root, int gen,
