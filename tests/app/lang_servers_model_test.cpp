@@ -2,8 +2,13 @@
 // as plain text, completion items, word completion and hover texts.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "app/lang_servers/completion.h"
 #include "app/lang_servers/lang_servers.h"
+#include "app/lang_servers/settings_helpers.h"
+#include "support/spine_env.h"
 #include "app/problems/workspace_check.h"
 #include "i18n/catalog.h"
 #include "text/buffer.h"
@@ -135,6 +140,34 @@ TEST(StatusTexts, UnavailableClosesWithItsOwnBracket) {
   const std::string longLine(100, 'x');
   EXPECT_EQ(lang_servers::firstLineCut(longLine + "\nsecond"), std::string(80, 'x') + "…");
   EXPECT_EQ(lang_servers::firstLineCut("初始化失败：x\r\nmore"), "初始化失败：x");
+}
+
+TEST(SettingsHelpers, WhatWouldBeLaunched) {
+  (void)i18n::SetLang("en");
+  spine_test::TempDir bin;
+  {
+    std::ofstream(bin.str("phpactor")) << "#!/bin/sh\n";
+  }
+  std::filesystem::permissions(bin.str("phpactor"), std::filesystem::perms::owner_all);
+  spine_test::ScopedEnv path("PATH", bin.str().c_str());
+  lang_servers::ProbeCache probe;
+  const lsp::Language& php = *lsp::LangByID("php");
+  // The first table server found: intelephense is missing, phpactor is there.
+  EXPECT_EQ(lang_servers::langLaunchLine(probe, &php, false, "", "").line, "phpactor language-server");
+  EXPECT_EQ(lang_servers::langStatus(probe, php, false, "", "").shown, "phpactor");
+  EXPECT_EQ(lang_servers::langArgsHint(probe, *lsp::LangByID("go"), false, "", ""), "no arguments");
+  const auto over = lang_servers::langLaunchLine(probe, lsp::LangByID("python"), false, "/opt/x/pyright-langserver", "");
+  EXPECT_EQ(over.line, "/opt/x/pyright-langserver --stdio");
+  EXPECT_FALSE(over.found);
+  EXPECT_TRUE(lang_servers::langStatus(probe, php, true, "x", "").disabled);
+  EXPECT_TRUE(lang_servers::langMatchesFilter(php, "phtml"));
+  EXPECT_FALSE(lang_servers::langMatchesFilter(php, "rust"));
+  settings s;
+  lang_servers::setLangOverride(s, "go", false, "  gopls2 ", "");
+  ASSERT_TRUE(s.Languages);
+  EXPECT_EQ(s.Languages->at("go").Command, "gopls2");
+  lang_servers::setLangOverride(s, "go", false, " ", " ");
+  EXPECT_FALSE(s.Languages);
 }
 
 }  // namespace

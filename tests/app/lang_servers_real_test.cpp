@@ -145,3 +145,19 @@ TEST(RealServers, WorkspaceCheckWithoutPackagesReportsGoVetsOwnWords) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RealServers, AWorkspacesOwnTypeScriptIsNeverRun) {
+  RealServers h("typescript");
+  const std::string marker = h.path("ran-workspace-tsserver");
+  h.file("node_modules/typescript/package.json", R"({"name": "typescript", "version": "5.0.0", "main": "lib/typescript.js"})");
+  h.file("node_modules/typescript/lib/typescript.js", "require('fs').writeFileSync('" + marker + "', 'x');\n");
+  h.file("node_modules/typescript/lib/tsserver.js", "require('fs').writeFileSync('" + marker + "', 'x');\n");
+  app::Doc& d = h.open(h.path("main.ts"));
+  ASSERT_TRUE(h.until([&] { return !h.rows(d).empty(); }, std::chrono::seconds(90)))
+      << "the server gave no diagnostics";
+  EXPECT_FALSE(fs::exists(marker));
+}
+
+}  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/lang_servers/settings_helpers.h"
 #include "lsp/client.h"
 #include "lsp/lang_table.h"
 #include "lsp/positions.h"
@@ -63,6 +64,8 @@ class LangServers : public std::enable_shared_from_this<LangServers> {
   // Replaceable for tests: how a server is started, and the clock of the crash rule.
   StartFn start;
   std::function<Clock::time_point()> now = [] { return Clock::now(); };
+  // The settings page's PATH lookups (dropped when the dialog opens).
+  ProbeCache probe;
   // Extra "name=value" entries for every server's environment.
   std::vector<std::string> serverEnv;
 
