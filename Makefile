@@ -13,7 +13,7 @@ GL_WINDOW_TESTS ?= ^(Host|HostTyping|HostWindow)\.
 # The suites that start threads of their own (connections, watchers, processes, the log, the save
 # and settings workers), run again under ThreadSanitizer.
 TSAN_TESTS ?= test_util test_platform test_text test_lsp
-TSAN_FILTER ?= ^(Log|Process|Watch|ShellOpen|Conn|Client|Framing)\.|^Differential\..*Thread
+TSAN_FILTER ?= ^(Log|Process|Watch|ShellOpen|Conn|Client|Framing)\.|^Differential\..*Thread|^InstanceChannel\.(OnePrimary|Busy)
 # Left out there: two tests count the process's threads (ThreadSanitizer adds one of its own), and one
 # orders its steps through the kernel (a file write seen by inotify), which it does not model.
 TSAN_EXCLUDE ?= ^Watch\.(StoppingReleasesTheKernelWatchThreadAndDescriptors|StopAllEndsEveryWatchAndLeavesHandlesInert|CallbackMayStopItsOwnWatch)$$

@@ -2,11 +2,13 @@
 // original design has no counterpart here; updates come from the package that installed Corvo.
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "app/crash.h"
 #include "app/dirs.h"
 #include "app/command_line/command_line.h"
+#include "app/instance/hand_over.h"
 #include "app/logsetup.h"
 #include "i18n/catalog.h"
 #include "platform/locale.h"
@@ -23,10 +25,14 @@ int main(int argc, char** argv) {
   util::logf("字符区域: %s", locale);
   app::installCrashGuard(app::configDir());
   platform::ignoreSigpipe();
-  // The single-instance claim (a second launch hands its command line over and ends) joins here
-  // with the command line and windows.
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  // A second start hands its command line to the running window and ends before any window.
+  if (!app::instance::ClaimSingleInstance("corvo", args)) {
+    util::logf("命令行已交给运行中的实例");
+    return 0;
+  }
   auto a = app::New();
-  app::openCommandLine(*a, {argv + 1, argv + argc});
+  app::openFromArgs(*a, args);
   ui::HostOptions options;
   options.fonts = app::fontSetupFor(a->set);
   options.startFailed = app::reportStartFailure;

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "app/capabilities.h"
+#include "app/command_line/open_place.h"
 #include "app/docs/docs.h"
 #include "app/docs/guard.h"
 #include "app/logo.h"
@@ -126,7 +127,7 @@ void App::setRoot(const std::string& folder) {
   ui::post({});
 }
 
-void App::OpenProject(const std::string& folder) { switchRoot(*this, folder); }
+void App::OpenProject(const std::string& folder) { openProject(*this, folder); }
 
 void App::Refresh() {
   ui::post([this] { services.events.refreshRequested.emit(); });

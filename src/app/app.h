@@ -81,7 +81,8 @@ struct App {
   void Refresh();
   // Asks for a folder and opens it as a project.
   void OpenFolderDialog();
-  // Opens a folder as the project in this window, asking first when documents are unsaved.
+  // Opens a folder as the project: here, or in a new window when this one shows another project and
+  // the user says so; unsaved documents are asked about first.
   void OpenProject(const std::string& folder);
   // Sets the window title from root, the active document and its modified state.
   void syncTitle();

@@ -7,10 +7,13 @@
 #include "app/core/services.h"
 #include "app/docs/docs.h"
 #include "app/file_ops/file_ops.h"
+#include "app/instance/second_instance.h"
 #include "app/lang_servers/lang_servers.h"
+#include "app/menus/menus.h"
 #include "app/minimap/minimap.h"
 #include "app/position/position.h"
 #include "app/problems/problems.h"
+#include "app/session/session.h"
 #include "app/softwrap/softwrap.h"
 #include "app/tabs/tabs.h"
 #include "app/tree/tree.h"
@@ -19,7 +22,8 @@
 namespace app {
 
 void installCapabilities(Services& s) {
-  installWorkbench(s);    // the window's frame: rail, sidebar, panel pages, status toggle, menus
+  installWorkbench(s);    // the window's frame: rail, sidebar, panel pages, status toggle
+  menus::install(s);      // the menu tree, edit commands for the focused widget, tab closing
   installDocs(s);         // documents: open, save, close, find; the editor area; unsaved guards
   auto layers = colouring::install(s);  // syntax colouring of each document's editor
   position::install(s);   // the caret position in the status bar
@@ -31,6 +35,8 @@ void installCapabilities(Services& s) {
   minimap::install(s);     // the minimap beside the editor
   tree::install(s);        // the project tree in the sidebar: listings, selection, reveal, expand all
   file_ops::install(s);    // new, rename and move, delete of the tree's entries
+  (void)session::install(s);  // each workspace's tabs, cursors and layout; the recent list
+  instance::install(s);        // command lines handed over by later starts of the program
 }
 
 }  // namespace app

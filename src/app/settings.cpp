@@ -1,6 +1,8 @@
 // The settings record's file shape, loading, saving and theme resolution (see settings.h).
 #include "app/settings.h"
 
+#include "app/damaged_copy.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -9,6 +11,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "app/damaged_copy.h"
 #include "app/dirs.h"
 #include "app/settings_secret.h"
 #include "platform/doc_file.h"
@@ -242,37 +245,6 @@ settings loadSettingsFrom(const std::string& path) {
 
 settings loadSettings() { return loadSettingsFrom(settingsPath()); }
 
-namespace {
-
-// Before the first write over a settings file that does not decode, its text is kept beside it as
-// "settings.json.damaged" (or ".damaged.2" and so on when that name holds other text), with the
-// file's own permissions, so a hand-edited file with a typo is never lost. An error (nothing may be
-// written then) when the file exists but cannot be read or kept.
-util::Status keepDamaged(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return {};
-  auto text = util::readFile(path, 16u << 20);
-  if (!text) return util::fail("keep the damaged settings file: " + text.error());
-  if (decodeSettings(*text)) return {};
-  for (int n = 1; n <= 100; ++n) {
-    const std::string kept = path + ".damaged" + (n == 1 ? std::string() : "." + std::to_string(n));
-    if (std::filesystem::exists(kept, ec)) {
-      auto old = util::readFile(kept, 16u << 20);
-      if (old && *old == *text) return {};  // kept already
-      continue;
-    }
-    auto wrote = platform::replaceFile(kept, *text);
-    if (!wrote) return util::fail("keep the damaged settings file: " + wrote.error());
-    std::filesystem::permissions(kept, std::filesystem::status(path, ec).permissions(),
-                                 std::filesystem::perm_options::replace, ec);
-    util::logf("设置文件无法解析，写入前已保留原文为 %v", kept);
-    return {};
-  }
-  return util::fail("keep the damaged settings file: too many kept copies beside " + path);
-}
-
-}  // namespace
-
 util::Status saveSettingsTo(const std::string& path, const settings& s) {
   if (path.empty()) return {};
   std::string dir = platform::parentPath(path);
@@ -281,7 +253,7 @@ util::Status saveSettingsTo(const std::string& path, const settings& s) {
     util::logf("保存设置失败: %v", made.error());
     return made;
   }
-  if (auto kept = keepDamaged(path); !kept) {
+  if (auto kept = keepDamagedCopy(path, [](std::string_view t) { return decodeSettings(t).ok(); }); !kept) {
     util::logf("保存设置失败: %v", kept.error());
     return kept;
   }

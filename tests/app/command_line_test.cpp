@@ -36,7 +36,8 @@ TEST(CommandLine, WorkspaceFilesAndProblemsFromTheArguments) {
       {{"proj", "other"}, "proj", {}, {{ArgProblem::ExtraFolder, "other"}}},
       {{"missing.go", "a.go", "gone/x.go"}, "", {"a.go"},
        {{ArgProblem::Missing, "missing.go"}, {ArgProblem::Missing, "gone/x.go"}}},
-      {{"--view", "a.go"}, "", {"a.go"}, {}, app::OpenMode::ViewOnly},
+      // Viewing a file keeps the last workspace rather than opening the file's folder.
+      {{"--view", "a.go"}, "-", {"a.go"}, {}, app::OpenMode::ViewOnly},
       {{"--new-window", "proj"}, "proj", {}, {}},
       {{"-x", "a.go"}, "", {"a.go"}, {{ArgProblem::UnknownOption, "-x"}}},
       {{"--", "-dash.go"}, "", {"-dash.go"}, {}},
@@ -78,7 +79,7 @@ TEST(CommandLine, MissingFileIsSaidInTheWindowAndEveryFileOpens) {
   Harness h("en");
   h.a->root.clear();
   const std::string a = h.file("a.go", "package a\n"), b = h.file("b.go", "package b\n");
-  app::openCommandLine(*h.a, {h.path("missing.go"), a, b});
+  app::openFromArgs(*h.a, {h.path("missing.go"), a, b});
   h.a->services.events.started.emit();
   ASSERT_TRUE(h.until([&] { return h.a->docs.size() == 2; }));
   EXPECT_EQ(h.a->root, h.work.str());
@@ -96,7 +97,7 @@ TEST(CommandLine, OnlyMissingPathsLeaveTheWelcomeViewWithAMessage) {
     SCOPED_TRACE(lang);
     Harness h(lang);
     h.a->root.clear();
-    app::openCommandLine(*h.a, {h.path("missing.go")});
+    app::openFromArgs(*h.a, {h.path("missing.go")});
     h.a->services.events.started.emit();
     ASSERT_TRUE(h.until([] { return ui::queuedMessages() == 1; }));
     EXPECT_TRUE(h.a->root.empty());

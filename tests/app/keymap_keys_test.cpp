@@ -99,6 +99,10 @@ TEST(KeymapKeys, EveryDefaultBindingRunsItsCommandInTheFrameOfItsKey) {
     standIn("palette.symbols", &palette);
     standIn("edit.codeActions", &actions);
     standIn("terminal.new", &terminals);
+    // Any other command of a capability still to come: its row is in the table already.
+    int pending = 0;
+    const bool registered = h.a->services.commands.find(b.command) != nullptr;
+    standIn(b.command.c_str(), &pending);
     const std::string p = h.file("k.go", "package k\n\nfunc f() {\n\treturn\n}\n");
     // Cycling tabs needs a second tab, opened before the focused one.
     const bool cycles = b.command == "tabs.next" || b.command == "tabs.previous";
@@ -123,6 +127,11 @@ TEST(KeymapKeys, EveryDefaultBindingRunsItsCommandInTheFrameOfItsKey) {
 
     const int before = frame;
     ASSERT_TRUE(h.host.press(pressName(b.chord)));
+    if (b.context == app::KeyContext::Widget) {
+      // Undo and the clipboard keys are the focused editor's own: the command does not run a second time.
+      EXPECT_TRUE(ranIn.empty());
+      continue;
+    }
     ASSERT_EQ(ranIn, std::vector<int>{before + 1});
 
     // What each command did.
@@ -159,11 +168,16 @@ TEST(KeymapKeys, EveryDefaultBindingRunsItsCommandInTheFrameOfItsKey) {
       EXPECT_EQ(h.a->active, other);
     } else if (id == "view.minimap") {
       EXPECT_FALSE(h.a->services.workbench.minimapOn);
+    } else if (!registered) {
+      EXPECT_EQ(pending, 1);
+    } else if (id == "edit.toggleBlockComment") {
+      EXPECT_EQ(d.st->buffer().text(), "/* xpackage k */\n\nfunc f() {\n\treturn\n}\n");
     } else if (id == "view.toggleSoftWrap") {
       EXPECT_TRUE(h.a->applied.SoftWrap);
       EXPECT_EQ(d.st->options().softWrap, ui::editor::SoftWrap::On);
     }
-    if (id != "file.save" && id != "file.saveAll" && id != "edit.toggleLineComment") {
+    if (id != "file.save" && id != "file.saveAll" && id != "edit.toggleLineComment" &&
+        id != "edit.toggleBlockComment") {
       // No chord typed anything into the file.
       EXPECT_EQ(d.st->buffer().text(), "xpackage k\n\nfunc f() {\n\treturn\n}\n");
     }
@@ -230,24 +244,30 @@ SDL_Event keyEvent(Uint32 type, SDL_Scancode key, Uint16 mod) {
   return e;
 }
 
-// As the SDL host delivers them: the key event's own modifiers tell right Alt from left Alt.
+// As the SDL host delivers them: the key event's own modifiers tell right Alt from left Alt. AltGr
+// types; it runs neither a window binding (Ctrl+Alt+S) nor an editor binding (Ctrl+Alt+L).
 TEST(KeymapKeys, AltGrFromTheKeyEventsNeverRunsTheCtrlAltBinding) {
-  docs_test::Harness h;
-  h.host.setView([&] { h.a->view(); });
-  h.open(h.file("g.txt", "a\n"));
-  h.host.frames(3);
-  int saveAll = 0;
-  app::Command c = *h.a->services.commands.find("file.saveAll");
-  c.run = [&] { ++saveAll; };
-  h.a->services.commands.add(c);
-  for (Uint16 alt : {Uint16(KMOD_RALT), Uint16(KMOD_LALT)}) {
-    const Uint16 mod = KMOD_LCTRL | alt;
-    h.host.sendEvent(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_S, mod));
-    h.host.flushInput();
-    h.host.sendEvent(keyEvent(SDL_KEYUP, SDL_SCANCODE_S, mod));
-    h.host.sendEvent(keyEvent(SDL_KEYUP, SDL_SCANCODE_LCTRL, 0));
-    h.host.flushInput();
-    EXPECT_EQ(saveAll, alt == KMOD_RALT ? 0 : 1) << (alt == KMOD_RALT ? "right Alt" : "left Alt");
+  struct Case {
+    SDL_Scancode key;
+    const char* command;
+  };
+  for (const Case& k : {Case{SDL_SCANCODE_S, "file.saveAll"}, Case{SDL_SCANCODE_L, "edit.format"}}) {
+    docs_test::Harness h;
+    h.host.setView([&] { h.a->view(); });
+    app::Doc& d = h.open(h.file("g.txt", "a\n"));
+    h.host.frames(3);
+    ASSERT_TRUE(d.st->hasFocus());
+    int ran = 0;
+    h.a->services.commands.add({.id = k.command, .titleKey = "", .icon = "", .run = [&] { ++ran; }, .enabled = {}});
+    for (Uint16 alt : {Uint16(KMOD_RALT), Uint16(KMOD_LALT)}) {
+      const Uint16 mod = KMOD_LCTRL | alt;
+      h.host.sendEvent(keyEvent(SDL_KEYDOWN, k.key, mod));
+      h.host.flushInput();
+      h.host.sendEvent(keyEvent(SDL_KEYUP, k.key, mod));
+      h.host.sendEvent(keyEvent(SDL_KEYUP, SDL_SCANCODE_LCTRL, 0));
+      h.host.flushInput();
+      EXPECT_EQ(ran, alt == KMOD_RALT ? 0 : 1) << k.command << (alt == KMOD_RALT ? ": right Alt" : ": left Alt");
+    }
   }
 }
 

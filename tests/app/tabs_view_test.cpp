@@ -135,19 +135,11 @@ TEST(TabStrip, RightClickActivatesAndOpensTheTabMenuCloseAllClosesEveryTab) {
   const std::string pa = h.open(h.file("a.txt", "a\n")).path;
   h.open(h.file("b.txt", "b\n"));
   h.host.frames(2);
-  // Without entries in the tab menu a right click only activates.
+  // The right click activates the tab and opens the tab menu, which acts on it.
   ASSERT_TRUE(h.host.clickText("a.txt", ui::MouseButton::Right));
   h.host.frame();
   EXPECT_EQ(h.a->active, pa);
-  EXPECT_EQ(ui::probe::findAll("menuitem").size(), 0u);
-  // A capability's entry shows in the menu the right click opens, and acts on the active tab.
-  h.a->services.menus.add(app::tabs::kTabContextMenu, app::menuCommand("file.closeTab"));
-  h.a->services.commands.run("tabs.next");
-  h.host.frames(2);
-  ASSERT_TRUE(h.host.clickText("a.txt", ui::MouseButton::Right));
-  h.host.frame();
-  EXPECT_EQ(h.a->active, pa);
-  ASSERT_TRUE(h.host.clickText("Close Tab"));
+  ASSERT_TRUE(h.host.clickText("Close"));
   ASSERT_TRUE(h.until([&] { return h.a->docs.size() == 1; }));
   EXPECT_EQ(app::find(*h.a, pa), nullptr);
 

@@ -171,6 +171,7 @@ const std::vector<std::string> kAddedKeys = {
     "menu.view.nextTab", "menu.view.previousTab", "menu.edit.complete", "tree.expandCapped",
     "rename.failTitle", "rename.exists",
     "rename.moveFailTitle", "rename.rolledBack",
+    "menu.view.fullScreen", "menu.help.checkUpdates",
 };
 
 // Every key the catalog must hold.

@@ -33,6 +33,12 @@ std::shared_ptr<Layers> install(Services& s) {
     auto layer = std::make_unique<ui::editor::LanguageLayer>(*d.st);
     layer->setFileName(platform::baseName(d.path));
     layer->setTheme(codeThemeFor(a.light));
+    // A right-click on the text opens the editor's context menu.
+    layer->setHooks({.complete = {},
+                     .hover = {},
+                     .definition = {},
+                     .contextMenu = [&a](textbuf::ByteOffset) { a.services.commands.run("edit.contextMenu"); },
+                     .gutterClick = {}});
     layers->byDoc[d.id] = std::move(layer);
   });
   s.events.docClosed.subscribe(Phase::Reset, [layers](Doc& d) { layers->byDoc.erase(d.id); });

@@ -1,9 +1,11 @@
-// Reading and opening the command line (see doc_open.h).
+// Reading and opening the command line (see command_line.h).
 #include "app/command_line/command_line.h"
 
 #include <filesystem>
 #include <system_error>
 
+#include "app/dirs.h"
+#include "app/session/session_files.h"
 #include "i18n/catalog.h"
 #include "platform/paths.h"
 #include "util/log.h"
@@ -48,7 +50,7 @@ CommandLinePlan planCommandLine(const std::vector<std::string>& args, const std:
     } else if (options && arg == "--view") {
       plan.mode = OpenMode::ViewOnly;
     } else if (options && arg == "--new-window") {
-      // Every start is a window of its own until a running instance takes command lines over.
+      // Read by the single-instance claim before the window.
     } else if (options && !arg.empty() && arg[0] == '-') {
       plan.badArgs.push_back({ArgProblem::UnknownOption, arg, {}});
     } else if (!arg.empty()) {
@@ -72,7 +74,8 @@ CommandLinePlan planCommandLine(const std::vector<std::string>& args, const std:
         if (p.path != plan.workspace) plan.badArgs.push_back({ArgProblem::ExtraFolder, p.arg, {}});
         break;
       case Found::File:
-        if (plan.workspace.empty()) plan.workspace = platform::parentPath(p.path);
+        // Viewing a file keeps the last workspace; opening one makes its folder the workspace.
+        if (plan.workspace.empty() && plan.mode == OpenMode::Normal) plan.workspace = platform::parentPath(p.path);
         plan.files.push_back(p.path);
         break;
       case Found::Missing: plan.badArgs.push_back({ArgProblem::Missing, p.arg, {}}); break;
@@ -98,9 +101,12 @@ std::string describeBadArgs(const std::vector<BadArg>& badArgs) {
   return out;
 }
 
-void openCommandLine(App& a, const std::vector<std::string>& args) {
+void openFromArgs(App& a, const std::vector<std::string>& args) {
   a.services.events.started.subscribe(Phase::Restore, [&a, args] {
     CommandLinePlan plan = planCommandLine(args, platform::absolutePath("."));
+    // Nothing named (or only files to view): the workspace of the last run.
+    if (plan.workspace.empty() && (plan.mode == OpenMode::ViewOnly || (plan.files.empty() && plan.badArgs.empty())))
+      plan.workspace = lastWorkspace(configDir());
     if (!plan.workspace.empty()) a.setRoot(plan.workspace);
     for (const std::string& f : plan.files) {
       if (plan.mode == OpenMode::ViewOnly) {

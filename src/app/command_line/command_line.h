@@ -1,8 +1,9 @@
 // What the command line names at start, read against the file system and then opened: the first
-// folder given becomes the workspace (with no folder, the first file's folder does), every file opens
-// in a tab in the order given, and whatever cannot be opened is named in one message in the window.
-// planCommandLine is pure apart from reading the file system; openCommandLine is called once by main
-// before the loop starts and does its work at the end of App::Start, on the UI thread.
+// folder given becomes the workspace (with no folder, the first file's folder does; with nothing
+// named, or files only to view, the last run's workspace), every file opens in a tab in the order
+// given, and whatever cannot be opened is named in one message in the window. planCommandLine is pure
+// apart from reading the file system; openFromArgs is called once by main before the loop starts and
+// does its work at the end of App::Start, on the UI thread.
 #pragma once
 #include <string>
 #include <vector>
@@ -34,8 +35,8 @@ struct CommandLinePlan {
 };
 
 // `args` are the program's arguments without the program name; relative paths are taken against
-// `cwd`. "--view" opens the files view-only, "--new-window" is accepted (every start is a window of
-// its own), "--" ends the options.
+// `cwd`. "--view" opens the files view-only, "--new-window" is accepted (the claim in main has read
+// it), "--" ends the options.
 CommandLinePlan planCommandLine(const std::vector<std::string>& args, const std::string& cwd);
 
 // The bad arguments as one message, a line per path, in the interface language.
@@ -43,6 +44,6 @@ std::string describeBadArgs(const std::vector<BadArg>& badArgs);
 
 // Plans the command line against the working folder and, at the end of App::Start, opens the
 // workspace, then each file, then shows the message about the rest when there is any.
-void openCommandLine(App& a, const std::vector<std::string>& args);
+void openFromArgs(App& a, const std::vector<std::string>& args);
 
 }  // namespace app

@@ -15,6 +15,9 @@ struct Command {
   std::string icon;      // named line icon, may be empty
   std::function<void()> run;
   std::function<bool()> enabled;  // unset: always enabled
+  std::function<std::string()> title{};  // a title made when shown ("Close All (3)"); unset: titleKey's text
+  std::function<bool()> shown{};         // false leaves the command's menu rows out; unset: always shown
+  std::function<bool()> checked{};       // a menu row with a check mark while true (a toggle's state)
 };
 
 enum class RunResult { Ran, Disabled, Unknown };

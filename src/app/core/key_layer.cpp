@@ -5,6 +5,8 @@
 
 #include "app/app.h"
 #include "app/core/key_chord.h"
+#include "app/docs/docs.h"
+#include "ui/keyboard_focus.h"
 #include "ui/input_tap.h"
 
 namespace app {
@@ -42,7 +44,21 @@ const std::string* boundCommand(const Keymap& map, const Chord& chord, KeyContex
 
 void runGlobalKeys(App& a) {
   const ImGuiIO& io = ImGui::GetIO();
-  const KeyContext focus = io.WantTextInput ? KeyContext::Field : KeyContext::Anywhere;
+  // Who has the keyboard, remembered while the menu bar is closed and no click is under way (the
+  // press that opens the menu already takes the keyboard): the edit commands chosen in it go there.
+  Workbench& w = a.services.workbench;
+  const Doc* active = activeDoc(a);
+  const bool editorFocused = active && active->st && active->st->hasFocus();
+  bool clicking = false;
+  for (int b = 0; b < IM_ARRAYSIZE(io.MouseDown); ++b) clicking = clicking || io.MouseDown[b] || io.MouseReleased[b];
+  if (!w.menuOpen && !clicking) {
+    w.editorHadKeyboard = editorFocused;
+    w.keyboard = ui::keyboard::current();
+  }
+  // Undo and clipboard keys are the focused widget's own; with nothing focused they reach the editor.
+  const KeyContext focus = io.WantTextInput ? KeyContext::Field
+                           : editorFocused  ? KeyContext::Anywhere
+                                            : KeyContext::Widget;
   const uint16_t mods = sdlModsOf(io.KeyCtrl, io.KeyShift, io.KeyAlt, io.KeySuper);
   for (int k = 0; k < static_cast<int>(IM_ARRAYSIZE(io.KeysDown)); ++k) {
     if (isModifierKey(k) || !ImGui::IsKeyPressed(k, false)) continue;

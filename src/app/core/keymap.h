@@ -30,8 +30,9 @@ std::optional<Chord> parseChord(std::string_view text);
 std::string chordText(const Chord& chord);
 
 // Where a binding applies: while the editor has the keyboard, while a text field or a panel has it,
-// or wherever the focus is.
-enum class KeyContext { Editor, Field, Anywhere };
+// or wherever the focus is. A Widget binding names a key every focused widget handles itself (undo,
+// the clipboard): the key layer runs it only while nothing has the keyboard.
+enum class KeyContext { Editor, Field, Anywhere, Widget };
 
 struct Binding {
   Chord chord;

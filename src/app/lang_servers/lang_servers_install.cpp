@@ -21,7 +21,8 @@ void setHooks(const std::shared_ptr<LangServers>& ls, Doc& d) {
   if (!layer || d.viewOnly) return;
   std::weak_ptr<LangServers> weak = ls;
   const uint64_t id = d.id;
-  ui::editor::LanguageHooks hooks;
+  // The other hooks (the context menu) are kept.
+  ui::editor::LanguageHooks hooks = layer->hooks();
   hooks.complete = [weak, id](const ui::editor::CompletionRequest& req) {
     auto me = weak.lock();
     Doc* d = me ? findById(me->app(), id) : nullptr;

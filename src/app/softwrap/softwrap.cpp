@@ -33,7 +33,10 @@ void install(Services& s) {
                   .titleKey = "ctx.editor.softWrap",
                   .icon = "",
                   .run = [&a] { a.ToggleSoftWrap(); },
-                  .enabled = {}});
+                  .enabled = {},
+                  .title = {},
+                  .shown = {},
+                  .checked = [&a] { return a.applied.SoftWrap; }});
   s.menus.add("menu.view", menuCommand("view.toggleSoftWrap"));
   s.menus.add("editor.context", menuCommand("view.toggleSoftWrap"));
   s.workbench.slots.add(SlotKind::StatusItem, viewSlot("status.softWrap", 80, [&a] { return statusItem(a); }));

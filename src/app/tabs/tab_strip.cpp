@@ -266,8 +266,8 @@ ui::Node layers(App& a, const std::shared_ptr<TabsState>& st) {
       [&a, st](const ui::Rect&) {
         overflowList(a, st);
         if (st->tabMenuOpen)
-          menuPopup("tabs.contextMenu", &st->tabMenuOpen, st->tabMenuAnchor.x,
-                    st->tabMenuAnchor.y + st->tabMenuAnchor.h + 2, a.services.menus.items(kTabContextMenu), a.services);
+          menuPopupAt("tabs.contextMenu", &st->tabMenuOpen, st->tabMenuAnchor, a.services.menus.items(kTabContextMenu),
+                      a.services);
       });
 }
 

@@ -10,6 +10,7 @@
 #include "app/app.h"
 #include "app/core/services.h"
 #include "app/docs/docs.h"
+#include "app/file_icons/file_icon_view.h"
 #include "app/tree/tree_model.h"
 #include "app/workbench/menu_popup.h"
 #include "platform/paths.h"
@@ -69,7 +70,8 @@ ui::Node row(App& a, const std::shared_ptr<TreeCache>& cache, const std::string&
   std::vector<ui::Node> items;
   if (depth > 0) items.push_back(ui::box({.width = static_cast<float>(depth) * kIndent, .height = 1}));
   items.push_back(e.dir ? chevron(e.path, open) : ui::box({.width = 11, .height = 1}));
-  items.push_back(ui::icon(e.dir ? "folder" : "file", 14, t.TextMuted));
+  items.push_back(file_icons::fileIconNode(e.name, e.dir ? file_icons::EntryType::Folder : file_icons::EntryType::File,
+                                            "fileicon:" + e.path));
   items.push_back(ui::text(e.name, {.size = 12, .color = fg, .overflow = ui::Overflow::Ellipsis}));
   ui::Node n = ui::row({.alignSelf = ui::Align::Stretch,
                         .gap = 3,

@@ -46,24 +46,11 @@ void addPages(Services& s) {
   }
 }
 
-void addMenus(Services& s) {
-  for (const char* id : {"file.openFolder", "", "file.save", "file.saveAll", "", "file.closeTab"})
-    s.menus.add("menu.file", *id ? menuCommand(id) : menuSeparator());
-  for (const char* id : {"edit.find", "edit.replace", "edit.findNext", "edit.findPrevious", "", "edit.toggleFold",
-                         "edit.foldAll", "edit.unfoldAll", "", "edit.toggleLineComment"})
-    s.menus.add("menu.edit", *id ? menuCommand(id) : menuSeparator());
-  for (const char* id :
-       {"view.sidebar", "view.panel", "", "view.refreshTree", "", "view.zoomIn", "view.zoomOut", "view.zoomReset"})
-    s.menus.add("menu.view", *id ? menuCommand(id) : menuSeparator());
-  s.menus.add("menu.help", menuCommand("help.about"));
-}
-
 }  // namespace
 
 void installWorkbench(Services& s) {
   App& a = s.app;
   installLayoutCommands(s);
-  addMenus(s);
   addPages(s);
   s.workbench.slots.add(SlotKind::StatusItem,
                         viewSlot(

@@ -122,7 +122,7 @@ std::vector<ui::Node> menuBar(App& a, std::shared_ptr<TitleRects> rects) {
   const ui::Theme& t = ui::theme();
   for (const std::string& menu : topMenus(a.services.menus)) {
     ui::Node label = ui::row({.padding = ui::Insets::xy(9, 1), .align = ui::Align::Center},
-                             {ui::text(i18n::T(menu), {.size = 12, .color = t.Text})});
+                             {ui::text(a.services.menus.title(menu), {.size = 12, .color = t.Text})});
     auto inner = label.draw;
     label.draw = [&a, rects, menu, inner](const ui::Rect& r) {
       rects->buttons.push_back(r);

@@ -7,6 +7,7 @@
 #include "app/workbench/panel_order.h"
 #include "app/workbench/slots.h"
 #include "app/workbench/tree_state.h"
+#include "ui/keyboard_focus.h"
 
 namespace app {
 
@@ -31,6 +32,9 @@ struct Workbench {
   bool menuOpen = false;             // the in-window menu bar
   std::string openMenu;              // its pop-up's menu ("menu.file"); empty when none is open
   float menuAnchorX = 0, menuAnchorY = 0;
+  // Who had the keyboard in the last frame without the menu bar open: where the edit commands go.
+  bool editorHadKeyboard = false;
+  ui::keyboard::Owner keyboard;
 
   // Shows the panel on `page`, at least `minHeight` tall (raised to `height` when below it).
   void showPanelPage(const std::string& page, float minHeight = 0, float height = 0);
