@@ -9,6 +9,7 @@
 #include "app/file_ops/file_ops.h"
 #include "app/index/index.h"
 #include "app/instance/second_instance.h"
+#include "app/lang_servers/lang_servers.h"
 #include "app/menus/menus.h"
 #include "app/minimap/minimap.h"
 #include "app/palette/palette.h"
@@ -30,10 +31,11 @@ void installCapabilities(Services& s) {
   installWorkbench(s);    // the window's frame: rail, sidebar, panel pages, status toggle
   menus::install(s);      // the menu tree, edit commands for the focused widget, tab closing
   installDocs(s);         // documents: open, save, close, find; the editor area; unsaved guards
-  colouring::install(s);  // syntax colouring of each document's editor
+  auto layers = colouring::install(s);  // syntax colouring of each document's editor
   position::install(s);   // the caret position in the status bar
   softwrap::install(s);   // wrapping long lines
-  (void)problems::install(s);  // problem counts by document
+  auto problemStore = problems::install(s);  // problem counts by document, the Problems page, go vet
+  auto servers = lang_servers::install(s, problemStore, layers);  // servers: lifecycle, sync, diagnostics, completion
   tabs::install(s);        // the tab strip, its overflow list and Ctrl+Tab in recently-used order
   breadcrumb::install(s);  // the path above the editor; revealing its folders in the tree
   minimap::install(s);     // the minimap beside the editor
@@ -47,6 +49,13 @@ void installCapabilities(Services& s) {
   auto files = index::install(s);     // the workspace's file list for quick open, search and tests
   auto pal = palette::install(s, files);  // quick open, workspace symbols and the palette's list modes
   session::installOpenRecent(s, pal);     // recent projects in the palette
+  // Symbol mode asks every running server.
+  pal->symbolSources = [servers] {
+    std::vector<palette::SymbolSource> out;
+    for (const auto& c : servers->lspAll())
+      out.push_back({"lsp", [c](const lsp::Context& ctx, const std::string& q) { return c->WorkspaceSymbols(ctx, q); }});
+    return out;
+  };
 }
 
 }  // namespace app

@@ -212,7 +212,8 @@ void Client::Close() {
   std::call_once(closeOnce_, [this] {
     if (conn_) {
       (void)conn_->call(Context::withTimeout(kShutdownTimeout), "shutdown", Json());
-      (void)conn_->notify("exit", Json());
+      // Not queued when the server stopped reading: it is ended below all the same.
+      (void)conn_->notify("exit", Json(), Queueing::NoWait);
       conn_->close();
     }
     if (!cmd_) return;
@@ -265,7 +266,7 @@ void Client::onNotification(const std::string& method, const std::string& params
 Status Client::DidOpen(const TextDocumentItem& doc) {
   Json p = Json::object();
   p["textDocument"] = toJson(doc);
-  return conn_->notify("textDocument/didOpen", p);
+  return conn_->notify("textDocument/didOpen", p, Queueing::NoWait);
 }
 
 Status Client::DidChange(const VersionedTextDocumentIdentifier& doc, const std::vector<ContentChange>& changes) {
@@ -274,20 +275,20 @@ Status Client::DidChange(const VersionedTextDocumentIdentifier& doc, const std::
   Json list = Json::array();
   for (const auto& c : changes) list.push_back(toJson(c));
   p["contentChanges"] = list;
-  return conn_->notify("textDocument/didChange", p);
+  return conn_->notify("textDocument/didChange", p, Queueing::NoWait);
 }
 
 Status Client::DidClose(const std::string& uri) {
   Json p = Json::object();
   p["textDocument"] = textDocument(uri);
-  return conn_->notify("textDocument/didClose", p);
+  return conn_->notify("textDocument/didClose", p, Queueing::NoWait);
 }
 
 Status Client::DidSave(const std::string& uri, const std::string& text) {
   Json p = Json::object();
   p["textDocument"] = textDocument(uri);
   if (!text.empty()) p["text"] = text;
-  return conn_->notify("textDocument/didSave", p);
+  return conn_->notify("textDocument/didSave", p, Queueing::NoWait);
 }
 
 // ---------------------------------------------------------------------------------------------

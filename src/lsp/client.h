@@ -65,6 +65,8 @@ class Client {
   // How it ended, once it has.
   std::optional<platform::ExitStatus> ExitStatus() const;
 
+  // The document notifications never wait: with the write queue full they fail with
+  // ErrorKind::Busy and nothing is queued, so the caller keeps what it meant to send for later.
   Status DidOpen(const TextDocumentItem& doc);
   Status DidChange(const VersionedTextDocumentIdentifier& doc, const std::vector<ContentChange>& changes);
   Status DidClose(const std::string& uri);

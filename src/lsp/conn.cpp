@@ -69,11 +69,19 @@ void Conn::close() {
   });
 }
 
-Status Conn::send(Message m) {
+Status Conn::send(Message m, Queueing mode, const Context& ctx) {
   m.JSONRPC = "2.0";
   std::string body = encodeMessage(m);
   std::unique_lock q(qmu_);
-  qcv_.wait(q, [&] { return writeCh_.size() < kWriteQueue || done_; });
+  if (mode == Queueing::NoWait && writeCh_.size() >= kWriteQueue && !done_)
+    return failure(ErrorKind::Busy, "lsp: 发送队列已满");
+  auto room = [&] { return writeCh_.size() < kWriteQueue || done_; };
+  if (ctx.deadline() == Context::Clock::time_point::max()) {
+    qcv_.wait(q, room);
+  } else if (!qcv_.wait_until(q, ctx.deadline(), room)) {
+    // A server that stopped reading: the request is given up on with its deadline.
+    return ctx.endedFailure();
+  }
   if (done_) return closedFailure();
   writeCh_.push_back(std::move(body));
   qcv_.notify_all();
@@ -101,7 +109,7 @@ Result<std::string> Conn::call(const Context& ctx, const std::string& method, co
   req.ID = id;
   req.Method = method;
   req.Params = std::move(body);
-  if (auto st = send(std::move(req)); !st) return st.failure();
+  if (auto st = send(std::move(req), Queueing::Wait, ctx); !st) return st.failure();
 
   // Registered before taking mu_: a token already stopped runs the callback at once.
   std::stop_callback wake(ctx.stopToken(), [this] {
@@ -130,11 +138,11 @@ Result<std::string> Conn::call(const Context& ctx, const std::string& method, co
   return std::move(resp.Result);
 }
 
-Status Conn::notify(const std::string& method, const Json& params) {
+Status Conn::notify(const std::string& method, const Json& params, Queueing q) {
   Message m;
   m.Method = method;
   m.Params = writeJson(params);
-  return send(std::move(m));
+  return send(std::move(m), q);
 }
 
 void Conn::writerLoop() {

@@ -23,6 +23,10 @@
 
 namespace lsp {
 
+// Whether queueing an outgoing message may wait for room in the write queue. The user-interface
+// thread never waits on a server: its notifications fail with ErrorKind::Busy when the queue is full.
+enum class Queueing { Wait, NoWait };
+
 // A log callback receives one finished line.
 using LogFn = std::function<void(const std::string& line)>;
 
@@ -52,8 +56,8 @@ class Conn {
   // context's failure once it ends. A request given up on is not cancelled at the server; its late
   // response is dropped.
   Result<std::string> call(const Context& ctx, const std::string& method, const Json& params);
-  // Queues a notification; returns once it is queued.
-  Status notify(const std::string& method, const Json& params);
+  // Queues a notification; returns once it is queued (NoWait: fails at once when the queue is full).
+  Status notify(const std::string& method, const Json& params, Queueing q = Queueing::Wait);
   // Closes the connection: waiting and later calls fail with "lsp: 连接已关闭"; bodies already
   // queued are still written, then the server's input is closed. Idempotent, any thread.
   void close();
@@ -62,7 +66,8 @@ class Conn {
   bool outputEnded() const { return outputEnded_.load(); }
 
  private:
-  Status send(Message m);
+  // Waits for room in the queue until the context's deadline (none: for ever) unless NoWait.
+  Status send(Message m, Queueing q = Queueing::Wait, const Context& ctx = Context::background());
   void writerLoop();
   void readerLoop();
   void answerLoop();

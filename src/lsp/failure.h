@@ -18,6 +18,7 @@ enum class ErrorKind {
   Canceled,          // the caller cancelled
   Rpc,               // the server answered with an error; `rpcCode` holds its code
   Decode,            // a reply could not be read into the expected record
+  Busy,              // a notification found the write queue full and was not queued
 };
 
 struct Failure {

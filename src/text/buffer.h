@@ -111,6 +111,8 @@ class Buffer {
   }
   // The oldest version whose offsets can still be mapped.
   Version oldestMappableVersion() const { return log_.oldest(); }
+  // Where the current text differs from version `from`'s (see ChangeLog::window).
+  std::optional<ChangedWindow> changedSince(Version from) const { return log_.window(from); }
 
  private:
   void commit(rope::NodeRef root, UndoStep step, TypedKind kind);

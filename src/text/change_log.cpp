@@ -57,6 +57,29 @@ MappedOffset ChangeLog::map(ByteOffset offset, Version from, Bias bias) const {
   return MappedOffset{MapStatus::Mapped, o};
 }
 
+std::optional<ChangedWindow> ChangeLog::window(Version from) const {
+  if (from < 1 || from > current_ || from < oldest_) return std::nullopt;
+  size_t newer = static_cast<size_t>(current_ - from);
+  size_t count = 0;
+  for (size_t i = entries_.size() - newer; i < entries_.size(); ++i) count += entries_[i].count;
+  // The window is kept in the coordinates of the text after each change in turn.
+  int64_t s = 0, e = 0, delta = 0;
+  bool any = false;
+  for (size_t i = changes_.size() - count; i < changes_.size(); ++i) {
+    const Change& c = changes_[i];
+    const int64_t a = c.at.value, end = a + c.inserted;
+    delta += c.inserted - c.removed;
+    if (!any) {
+      s = a, e = end, any = true;
+      continue;
+    }
+    s = std::min(mapThrough(ByteOffset{s}, c, Bias::Before).value, a);
+    e = std::max(mapThrough(ByteOffset{e}, c, Bias::After).value, end);
+  }
+  if (!any) return ChangedWindow{};
+  return ChangedWindow{ByteOffset{s}, ByteOffset{e - delta}, ByteOffset{e}};
+}
+
 MappedRange ChangeLog::map(ByteOffset from, ByteOffset to, Version version) const {
   if (to < from) std::swap(from, to);
   MappedOffset a = map(from, version, Bias::After);

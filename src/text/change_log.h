@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -32,6 +33,14 @@ struct MappedRange {
   bool ok() const { return status == MapStatus::Mapped; }
 };
 
+// Where the text of a later version differs from an earlier one: bytes [start, oldEnd) of the earlier
+// text became bytes [start, newEnd) of the later one; everything before and after is the same.
+struct ChangedWindow {
+  ByteOffset start;
+  ByteOffset oldEnd;
+  ByteOffset newEnd;
+};
+
 // Moves offset through one change: insertions before it move it, a deletion around it collapses it to
 // the deletion's start; an insertion exactly at it moves it only with Bias::After, and so does a
 // replacement around it (to the end of the inserted text).
@@ -57,6 +66,9 @@ class ChangeLog {
   Version oldest() const { return oldest_; }
 
   MappedOffset map(ByteOffset offset, Version from, Bias bias) const;
+  // The window of every change since `from` (empty at offset 0 when there is none); nullopt when
+  // `from` cannot be mapped. Costs the number of changes, not the size of the text.
+  std::optional<ChangedWindow> window(Version from) const;
   // The start moves with Bias::After and the end with Bias::Before, so text inserted at either edge
   // stays outside the range; a range whose text was deleted collapses to an empty range.
   MappedRange map(ByteOffset from, ByteOffset to, Version version) const;

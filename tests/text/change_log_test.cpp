@@ -139,3 +139,33 @@ TEST(ChangeLog, AnswersTooOldAndUnknown) {
 
 }  // namespace
 }  // namespace textbuf
+
+// The changed window of any run of edits since a version: outside it both texts agree, so the
+// difference between them can be computed on the window alone.
+TEST(ChangeLogWindow, OutsideTheWindowTheTextsAgree) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 200; ++round) {
+    textbuf::Buffer b("alpha beta\ngamma delta\nepsilon\n");
+    for (int pre = 0; pre < 3; ++pre) b.insert(textbuf::ByteOffset{static_cast<int64_t>(rng() % (b.size() + 1))}, "p");
+    const textbuf::Snapshot old = b.snapshot();
+    const int steps = 1 + static_cast<int>(rng() % 6);
+    for (int i = 0; i < steps; ++i) {
+      const int64_t at = static_cast<int64_t>(rng() % (b.size() + 1));
+      const int64_t len = std::min<int64_t>(static_cast<int64_t>(rng() % 4), b.size() - at);
+      if (rng() % 5 == 0) {
+        b.undo();
+      } else {
+        b.replace(textbuf::ByteOffset{at}, textbuf::ByteOffset{at + len}, std::string(rng() % 3, 'x'));
+      }
+    }
+    auto w = b.changedSince(old.version());
+    ASSERT_TRUE(w);
+    const std::string before = old.text(), after = b.text();
+    ASSERT_LE(w->start.value, w->oldEnd.value);
+    ASSERT_LE(w->start.value, w->newEnd.value);
+    EXPECT_EQ(before.substr(0, w->start.value), after.substr(0, w->start.value));
+    EXPECT_EQ(before.substr(w->oldEnd.value), after.substr(w->newEnd.value));
+  }
+  textbuf::Buffer b("abc");
+  EXPECT_FALSE(b.changedSince(b.version() + 1));
+}

@@ -18,11 +18,14 @@ const syntax::CodeTheme& codeThemeFor(bool light) {
   return syntax::codeTheme(light ? syntax::ThemeLight::Light : syntax::ThemeLight::Dark);
 }
 
-using Layers = std::map<uint64_t, std::unique_ptr<ui::editor::LanguageLayer>>;
-
 }  // namespace
 
-void install(Services& s) {
+ui::editor::LanguageLayer* Layers::find(uint64_t doc) const {
+  auto it = byDoc.find(doc);
+  return it == byDoc.end() ? nullptr : it->second.get();
+}
+
+std::shared_ptr<Layers> install(Services& s) {
   auto layers = std::make_shared<Layers>();
   App& a = s.app;
   s.events.docOpened.subscribe(Phase::Start, [layers, &a](Doc& d) {
@@ -36,23 +39,23 @@ void install(Services& s) {
                      .definition = {},
                      .contextMenu = [&a](textbuf::ByteOffset) { a.services.commands.run("edit.contextMenu"); },
                      .gutterClick = {}});
-    (*layers)[d.id] = std::move(layer);
+    layers->byDoc[d.id] = std::move(layer);
   });
-  s.events.docClosed.subscribe(Phase::Reset, [layers](Doc& d) { layers->erase(d.id); });
+  s.events.docClosed.subscribe(Phase::Reset, [layers](Doc& d) { layers->byDoc.erase(d.id); });
   s.events.themeChanged.subscribe(Phase::Start, [layers](bool light) {
-    for (auto& [id, layer] : *layers) layer->setTheme(codeThemeFor(light));
+    for (auto& [id, layer] : layers->byDoc) layer->setTheme(codeThemeFor(light));
   });
   auto activeLayer = [layers, &a]() -> ui::editor::LanguageLayer* {
     const Doc* d = activeDoc(a);
     if (!d) return nullptr;
-    auto it = layers->find(d->id);
-    return it == layers->end() ? nullptr : it->second.get();
+    return layers->find(d->id);
   };
   s.commands.add({.id = "edit.complete", .titleKey = "menu.edit.complete", .icon = "",
                   .run = [activeLayer] {
                     if (auto* l = activeLayer()) l->requestCompletion(ui::editor::CompletionTrigger::Explicit);
                   },
                   .enabled = [activeLayer] { return activeLayer() != nullptr; }});
+  return layers;
 }
 
 }  // namespace app::colouring

@@ -3,6 +3,7 @@
 
 #include "app/core/services.h"
 #include "app/docs/docs.h"
+#include "app/problems/problems_page.h"
 #include "app/workbench/status_bar.h"
 
 namespace app {
@@ -11,6 +12,11 @@ const std::vector<Problem>& Problems::of(uint64_t doc) const {
   static const std::vector<Problem> none;
   auto it = byDoc_.find(doc);
   return it == byDoc_.end() ? none : it->second;
+}
+
+const std::vector<lsp::Diagnostic>* Problems::diagnostics(uint64_t doc) const {
+  auto it = diags_.find(doc);
+  return it == diags_.end() ? nullptr : &it->second;
 }
 
 ProblemCounts Problems::counts(uint64_t doc) const {
@@ -41,6 +47,7 @@ std::shared_ptr<Problems> install(Services& s) {
                                                                         statusCount("warning", c.warnings, t.Warning)});
                                                   },
                                                   StatusSide::Right));
+  installPage(s, store);
   return store;
 }
 

@@ -1,13 +1,15 @@
-// The problems of each open document (language-server diagnostics and the workspace checks), kept by
-// document id, and their error and warning counts in the status bar. The Problems panel page joins
-// here with the language servers. Model: `Problems` (no toolkit); install adds the status item and
-// forgets a document's problems when it closes.
+// The problems of each open document (language-server diagnostics, kept by document id) and of the
+// last workspace check, their error and warning counts in the status bar, and the Problems panel
+// page. Model: `Problems` (no toolkit); install adds the status item and the page and forgets a
+// document's problems when it closes. UI thread.
 #pragma once
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "lsp/records.h"
 
 namespace app {
 
@@ -28,15 +30,32 @@ struct ProblemCounts {
   int warnings = 0;
 };
 
+// The workspace check: running, its rows, or the failure text of the last run.
+struct WorkspaceCheckState {
+  bool on = false;
+  std::vector<Problem> items;
+  std::string err;
+  uint64_t run = 0;  // counts the runs, so rows of an outdated run are dropped
+};
+
 class Problems {
  public:
   void set(uint64_t doc, std::vector<Problem> problems) { byDoc_[doc] = std::move(problems); }
-  void forget(uint64_t doc) { byDoc_.erase(doc); }
+  // The server's diagnostics as published (code actions send them back).
+  void setDiagnostics(uint64_t doc, std::vector<lsp::Diagnostic> d) { diags_[doc] = std::move(d); }
+  void forget(uint64_t doc) {
+    byDoc_.erase(doc);
+    diags_.erase(doc);
+  }
   const std::vector<Problem>& of(uint64_t doc) const;
+  const std::vector<lsp::Diagnostic>* diagnostics(uint64_t doc) const;
   ProblemCounts counts(uint64_t doc) const;
+
+  WorkspaceCheckState check;
 
  private:
   std::map<uint64_t, std::vector<Problem>> byDoc_;
+  std::map<uint64_t, std::vector<lsp::Diagnostic>> diags_;
 };
 
 namespace problems {

@@ -297,7 +297,8 @@ void LanguageLayer::goToDefinition() {
 
 KeyResult LanguageLayer::key(Editor&, const KeyChord& c) {
   const bool ctrl = has(c.mods, Mod::Ctrl), shift = has(c.mods, Mod::Shift);
-  if (popup_.isOpen() && !ctrl) {
+  // With Alt or Ctrl held the key is a command's chord (Alt+Enter: code actions), not the list's.
+  if (popup_.isOpen() && !ctrl && !has(c.mods, Mod::Alt)) {
     switch (c.key) {
       case SDL_SCANCODE_UP: popup_.moveSelection(-1); return KeyResult::Handled;
       case SDL_SCANCODE_DOWN: popup_.moveSelection(1); return KeyResult::Handled;

@@ -90,6 +90,7 @@ class LanguageLayer final : public EditorExtension {
   void setTheme(const syntax::CodeTheme& theme);
   const syntax::CodeTheme& theme() const { return *theme_; }
   void setHooks(LanguageHooks hooks) { hooks_ = std::move(hooks); }
+  const LanguageHooks& hooks() const { return hooks_; }
 
   // ---- decorations ----
   // Offsets refer to `version`; they are moved to the current text (or dropped) when read.
