@@ -15,10 +15,12 @@
 #include "platform/process.h"
 #include "ui/fonts.h"
 #include "ui/host.h"
+#include "ui/startup_trace.h"
 #include "util/log.h"
 
 int main(int argc, char** argv) {
   // Before SDL: X11 converts the window title through the locale.
+  ui::startup_trace::mark("main");
   const std::string locale = platform::useUtf8Locale();
   app::SetupLog();
   util::logf("Corvo %s 启动", app::version());
@@ -33,6 +35,7 @@ int main(int argc, char** argv) {
   }
   auto a = app::New();
   app::openFromArgs(*a, args);
+  ui::startup_trace::mark("app-created");
   ui::HostOptions options;
   options.fonts = app::fontSetupFor(a->set);
   options.startFailed = app::reportStartFailure;

@@ -15,6 +15,7 @@
 #include "ui/host_context.h"
 #include "ui/input_tap.h"
 #include "ui/loop.h"
+#include "ui/startup_trace.h"
 #include "ui/window_fit.h"
 #include "ui/window_hittest.h"
 #include "ui/window_state.h"
@@ -143,6 +144,7 @@ util::Result<WindowId> createWindow(const WindowOptions& requested, ViewFn view)
     return util::fail(err);
   }
   SDL_GL_MakeCurrent(w->sdl, w->gl);
+  startup_trace::mark("gl-context");
   // Only the main window waits for vertical sync, so two windows drawing in one pass do not halve
   // the frame rate.
   SDL_GL_SetSwapInterval(registry().windows.empty() ? 1 : 0);
@@ -156,6 +158,7 @@ util::Result<WindowId> createWindow(const WindowOptions& requested, ViewFn view)
   ImGui_ImplSDL2_InitForOpenGL(w->sdl, w->gl);
   ImGui_ImplOpenGL3_Init(kGlslVersion);
   ImGui_ImplOpenGL3_CreateDeviceObjects();
+  startup_trace::mark("shaders-atlas-upload");
   w->fontTexture = ImGui::GetIO().Fonts->TexID;
   w->fontBuild = fonts::buildCount();
   ImGui::SetCurrentContext(previous);
@@ -198,6 +201,7 @@ void drawWindow(Window& w) {
   ImGui::NewFrame();
   hostctx::drawRoot(w.view);
   ImGui::Render();
+  startup_trace::mark("first-layout");
   r.inFrame = false;
   r.current = {};
   const ImGuiIO& io = ImGui::GetIO();
@@ -207,6 +211,7 @@ void drawWindow(Window& w) {
   glClearColor(bg.x, bg.y, bg.z, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  startup_trace::mark("first-draw");
   SDL_GL_SwapWindow(w.sdl);
 }
 
