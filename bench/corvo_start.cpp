@@ -4,14 +4,16 @@
 // SDL + OpenGL program (bench_startup_baseline) in the same run. Also prints the CPU time used by the
 // first frame, the phases the host reports before it, and resident / proportional memory a few seconds
 // after it (when the background font work has settled).
-//   bench_corvo_start [rounds] [settle seconds]   (runs under $DISPLAY, or a private Xvfb when unset)
+//   bench_corvo_start [rounds] [settle seconds] [corvo binary...]
+// (default: the corvo beside this benchmark; several binaries, e.g. a build before and after a change,
+// are measured in the same rounds). Runs under $DISPLAY, or a private Xvfb when it is unset.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "window_bench.h"
@@ -24,13 +26,26 @@ double median(std::vector<double> v) {
   return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+enum class Start { Cold, Warm };  // Warm: the second start on the folders of the case before it
+
 struct Case {
+  Case(std::string n, std::string p, std::vector<std::string> a, Start s)
+      : name(std::move(n)), program(std::move(p)), args(std::move(a)), warm(s == Start::Warm) {}
   std::string name;
   std::string program;
   std::vector<std::string> args;
-  bool warm = false;  // second start on the folders of the case before it
+  bool warm = false;
   std::vector<double> ms, cpu, rss, pss;
-  std::map<std::string, std::vector<double>> phases;
+  std::vector<std::pair<std::string, std::vector<double>>> phases;  // in the order first reported
+
+  void addPhase(const std::string& phase, double at) {
+    for (auto& [n, v] : phases)
+      if (n == phase) {
+        v.push_back(at);
+        return;
+      }
+    phases.push_back({phase, {at}});
+  }
 };
 
 std::string writeGoFile(const std::string& dir) {
@@ -52,8 +67,12 @@ int main(int argc, char** argv) {
   int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
   int settle = argc > 2 ? std::max(0, std::atoi(argv[2])) : 3;
   std::string baseline = benchwin::sibling("bench/bench_startup_baseline");
-  std::string corvo = benchwin::sibling("corvo");
-  for (const auto& p : {baseline, corvo}) {
+  std::vector<std::string> corvos;
+  for (int i = 3; i < argc; ++i) corvos.push_back(argv[i]);
+  if (corvos.empty()) corvos.push_back(benchwin::sibling("corvo"));
+  std::vector<std::string> all = corvos;
+  all.push_back(baseline);
+  for (const auto& p : all) {
     if (!std::filesystem::exists(p)) {
       std::fprintf(stderr, "corvo_start: %s is not built\n", p.c_str());
       return 1;
@@ -66,13 +85,15 @@ int main(int argc, char** argv) {
   }
   std::string work = benchwin::tempConfig();
   std::string goFile = writeGoFile(work);
-  std::vector<Case> cases = {
-      {.name = "bare SDL + GL", .program = baseline},
-      {.name = "corvo welcome, cold", .program = corvo},
-      {.name = "corvo welcome, warm", .program = corvo, .warm = true},
-      {.name = "corvo main.go, cold", .program = corvo, .args = {goFile}},
-      {.name = "corvo main.go, warm", .program = corvo, .args = {goFile}, .warm = true},
-  };
+  std::vector<Case> cases = {{"bare SDL + GL", baseline, {}, Start::Cold}};
+  for (size_t i = 0; i < corvos.size(); ++i) {
+    std::string tag = corvos.size() > 1 ? "#" + std::to_string(i + 1) + " " : "";
+    cases.emplace_back(tag + "welcome, cold", corvos[i], std::vector<std::string>{}, Start::Cold);
+    cases.emplace_back(tag + "welcome, warm", corvos[i], std::vector<std::string>{}, Start::Warm);
+    cases.emplace_back(tag + "main.go, cold", corvos[i], std::vector<std::string>{goFile}, Start::Cold);
+    cases.emplace_back(tag + "main.go, warm", corvos[i], std::vector<std::string>{goFile}, Start::Warm);
+  }
+  for (size_t i = 0; i < corvos.size() && corvos.size() > 1; ++i) std::printf("#%zu %s\n", i + 1, corvos[i].c_str());
   // One unmeasured round warms the page cache for every program.
   for (int round = -1; round < rounds; ++round) {
     std::string config, cache;
@@ -98,7 +119,7 @@ int main(int argc, char** argv) {
       c.cpu.push_back(run.cpuMs);
       c.rss.push_back(static_cast<double>(mem.rssKb) / 1024);
       c.pss.push_back(static_cast<double>(mem.pssKb) / 1024);
-      for (auto& [name, at] : run.phases) c.phases[name].push_back(at);
+      for (auto& [name, at] : run.phases) c.addPhase(name, at);
     }
   }
   std::filesystem::remove_all(work);

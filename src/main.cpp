@@ -39,10 +39,9 @@ int main(int argc, char** argv) {
   ui::HostOptions options;
   options.fonts = app::fontSetupFor(a->set);
   options.startFailed = app::reportStartFailure;
-  int code = ui::run(options, [&] {
-    for (std::string_view t : i18n::allTexts()) ui::fonts::addText(t);
-    a->Start();
-  });
+  // The catalog's characters go into the first atlas, which the host rasterises beside SDL's start.
+  for (std::string_view t : i18n::allTexts()) ui::fonts::addText(t);
+  int code = ui::run(options, [&] { a->Start(); });
   if (code != 0) util::logf("界面事件循环出错，退出码 %d", code);
   return code;
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "ui/font_texture.h"
 #include "ui/fonts.h"
 #include "ui/host_context.h"
 #include "ui/input_tap.h"
@@ -63,9 +64,8 @@ bool systemHandlesCaptionDoubleClick() {
 
 void uploadFontTexture(Window& w) {
   hostctx::refreshFonts();  // io.Fonts must name the new atlas before the texture is made from it
-  ImGui_ImplOpenGL3_DestroyFontsTexture();
-  ImGui_ImplOpenGL3_CreateFontsTexture();
-  w.fontTexture = ImGui::GetIO().Fonts->TexID;
+  deleteFontTexture(w.fontTexture);
+  w.fontTexture = uploadAtlas(*ImGui::GetIO().Fonts);
   w.fontBuild = fonts::buildCount();
 }
 
@@ -157,10 +157,11 @@ util::Result<WindowId> createWindow(const WindowOptions& requested, ViewFn view)
   w->ctx = hostctx::create();
   ImGui_ImplSDL2_InitForOpenGL(w->sdl, w->gl);
   ImGui_ImplOpenGL3_Init(kGlslVersion);
-  ImGui_ImplOpenGL3_CreateDeviceObjects();
-  startup_trace::mark("shaders-atlas-upload");
-  w->fontTexture = ImGui::GetIO().Fonts->TexID;
+  createDeviceObjectsWithoutFonts();
+  startup_trace::mark("shaders");
+  w->fontTexture = uploadAtlas(*ImGui::GetIO().Fonts);
   w->fontBuild = fonts::buildCount();
+  startup_trace::mark("atlas-upload");
   ImGui::SetCurrentContext(previous);
 
   SDL_ShowWindow(w->sdl);
@@ -174,6 +175,8 @@ util::Result<WindowId> createWindow(const WindowOptions& requested, ViewFn view)
 void destroyWindow(Window& w) {
   SDL_GL_MakeCurrent(w.sdl, w.gl);
   ImGui::SetCurrentContext(w.ctx);
+  deleteFontTexture(w.fontTexture);
+  w.fontTexture = nullptr;
   ImGui_ImplOpenGL3_Shutdown();
   ImGui_ImplSDL2_Shutdown();
   ImGui::DestroyContext(w.ctx);  // the atlas belongs to ui::fonts and survives
