@@ -16,6 +16,8 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/process.h"
 
@@ -99,18 +101,23 @@ inline std::optional<double> cpuSeconds(int pid) {
 // A program started with CORVO_REPORT_FIRST_FRAME, and how long its first frame took.
 struct Launched {
   std::unique_ptr<platform::Process> proc;
+  // Phases the program reported before its first frame ("corvo-phase <name> <ns>"), in ms from start.
+  std::vector<std::pair<std::string, double>> phases;
   double firstFrameMs = -1;
   double cpuMs = -1;  // CPU time the program had used when it reported (10 ms resolution)
   std::string error;
 };
 
 inline Launched launch(const std::string& program, const std::string& size, const std::string& configDir,
-                       std::chrono::seconds limit = std::chrono::seconds(60)) {
+                       std::chrono::seconds limit = std::chrono::seconds(60),
+                       const std::vector<std::string>& args = {}, const std::string& cacheDir = {}) {
   Launched r;
   platform::ProcessOptions opts;
   opts.argv = {program};
+  opts.argv.insert(opts.argv.end(), args.begin(), args.end());
   opts.env = {"CORVO_REPORT_FIRST_FRAME=1", "CORVO_WINDOW_SIZE=" + size, "XDG_CONFIG_HOME=" + configDir,
               "LIBGL_ALWAYS_SOFTWARE=1"};
+  if (!cacheDir.empty()) opts.env.push_back("XDG_CACHE_HOME=" + cacheDir);
   opts.in = platform::Stdio::Null;
   opts.err = platform::Stdio::Null;
   auto start = Clock::now();
@@ -132,6 +139,11 @@ inline Launched launch(const std::string& program, const std::string& size, cons
       continue;
     }
     long long ns = 0;
+    char name[64];
+    if (std::sscanf(line.c_str(), "corvo-phase %63s %lld", name, &ns) == 2) {
+      auto at = Clock::time_point(std::chrono::nanoseconds(ns));
+      r.phases.emplace_back(name, std::chrono::duration<double, std::milli>(at - start).count());
+    }
     if (std::sscanf(line.c_str(), "corvo-first-frame %lld", &ns) == 1) {
       auto at = Clock::time_point(std::chrono::nanoseconds(ns));
       r.firstFrameMs = std::chrono::duration<double, std::milli>(at - start).count();
@@ -142,6 +154,26 @@ inline Launched launch(const std::string& program, const std::string& size, cons
   }
   r.error = program + " did not report a first frame";
   return r;
+}
+
+// Resident and proportional memory of a process in KiB (/proc/<pid>/smaps_rollup); {-1, -1} when gone.
+struct Memory {
+  long long rssKb = -1, pssKb = -1;
+};
+inline Memory memory(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  Memory m;
+  std::string key;
+  long long kb = 0;
+  std::string unit;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream f(line);
+    if (!(f >> key >> kb)) continue;
+    if (key == "Rss:") m.rssKb = kb;
+    if (key == "Pss:") m.pssKb = kb;
+  }
+  return m;
 }
 
 // The program beside this benchmark's folder (build/bench/x -> build/name).

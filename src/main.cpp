@@ -15,10 +15,12 @@
 #include "platform/process.h"
 #include "ui/fonts.h"
 #include "ui/host.h"
+#include "ui/startup_trace.h"
 #include "util/log.h"
 
 int main(int argc, char** argv) {
   // Before SDL: X11 converts the window title through the locale.
+  ui::startup_trace::mark("main");
   const std::string locale = platform::useUtf8Locale();
   app::SetupLog();
   util::logf("Corvo %s 启动", app::version());
@@ -33,13 +35,13 @@ int main(int argc, char** argv) {
   }
   auto a = app::New();
   app::openFromArgs(*a, args);
+  ui::startup_trace::mark("app-created");
   ui::HostOptions options;
   options.fonts = app::fontSetupFor(a->set);
   options.startFailed = app::reportStartFailure;
-  int code = ui::run(options, [&] {
-    for (std::string_view t : i18n::allTexts()) ui::fonts::addText(t);
-    a->Start();
-  });
+  // The catalog's characters go into the first atlas, which the host rasterises beside SDL's start.
+  for (std::string_view t : i18n::allTexts()) ui::fonts::addText(t);
+  int code = ui::run(options, [&] { a->Start(); });
   if (code != 0) util::logf("界面事件循环出错，退出码 %d", code);
   return code;
 }

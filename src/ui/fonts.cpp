@@ -22,6 +22,7 @@
 
 #include "ui/font_patch.h"
 #include "ui/loop.h"
+#include "ui/startup_trace.h"
 #include "util/log.h"
 #include "util/utf8.h"
 #include "util/signal_stack.h"
@@ -356,6 +357,7 @@ util::Status configure(const FontSetup& setup) {
   wantRanges(s.essential, first);
   s.wanted |= s.essential;
   s.faces = resolveFaces(s.setup);
+  startup_trace::mark("fonts-found");
   Built b = buildAtlas(s.setup, s.faces, s.essential, Spare::Reserve);
   if (!b.error.empty()) return util::fail(b.error);
   s.retired.reset();

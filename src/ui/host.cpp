@@ -21,6 +21,7 @@
 #include "ui/input_tap.h"
 #include "ui/loop.h"
 #include "ui/loop_control.h"
+#include "ui/startup_trace.h"
 #include "ui/window_state.h"
 #include "util/log.h"
 #include "util/signal_stack.h"
@@ -160,8 +161,12 @@ void reportFirstFrame() {
   static bool done = false;
   if (done) return;
   done = true;
-  if (!std::getenv("CORVO_REPORT_FIRST_FRAME")) return;
+  if (!std::getenv("CORVO_REPORT_FIRST_FRAME")) {
+    startup_trace::firstFrameDone();
+    return;
+  }
   glFinish();
+  startup_trace::firstFrameDone();
   auto ns = duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
   std::printf("corvo-first-frame %lld\n", static_cast<long long>(ns));
   std::fflush(stdout);
@@ -236,6 +241,7 @@ int run(const HostOptions& options, const std::function<void()>& onReady) {
     fontThread = std::thread([&] {
       util::ensureSignalStack();
       fontStatus = fonts::configure(options.fonts);
+      startup_trace::mark("fonts-built-worker");
     });
   }
   auto joinFonts = [&] {
@@ -255,6 +261,7 @@ int run(const HostOptions& options, const std::function<void()>& onReady) {
     util::logf("SDL_Init: %s", why);
     return failed({StartFailure::Kind::NoDisplay, why});
   }
+  startup_trace::mark("sdl-init");
   if (const char* driver = SDL_GetCurrentVideoDriver(); drawsNowhere(driver)) {
     util::logf("没有可用的显示，SDL 只找到了 %s 视频驱动", driver ? driver : "(none)");
     SDL_Quit();
@@ -278,6 +285,7 @@ int run(const HostOptions& options, const std::function<void()>& onReady) {
                    },
                .clock = {}});
   joinFonts();
+  startup_trace::mark("fonts-joined");
   if (!fontStatus || !fonts::atlas()) {
     std::string why = fontStatus.ok() ? std::string("字体图集生成失败") : fontStatus.error();
     util::logf("%s", why);
@@ -289,7 +297,9 @@ int run(const HostOptions& options, const std::function<void()>& onReady) {
   inputQueue().reset();
   input_tap::setFed(true);
   if (onReady) onReady();
+  startup_trace::mark("app-ready");
   fonts::buildMissingEssentials();  // text the ready callback gave to addText draws in frame one
+  startup_trace::mark("essentials-built");
   if (hostimpl::registry().windows.empty()) s.running = false;
   runLoop();
 

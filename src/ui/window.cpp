@@ -11,10 +11,12 @@
 #include <cstring>
 #include <string>
 
+#include "ui/font_texture.h"
 #include "ui/fonts.h"
 #include "ui/host_context.h"
 #include "ui/input_tap.h"
 #include "ui/loop.h"
+#include "ui/startup_trace.h"
 #include "ui/window_fit.h"
 #include "ui/window_hittest.h"
 #include "ui/window_state.h"
@@ -62,9 +64,8 @@ bool systemHandlesCaptionDoubleClick() {
 
 void uploadFontTexture(Window& w) {
   hostctx::refreshFonts();  // io.Fonts must name the new atlas before the texture is made from it
-  ImGui_ImplOpenGL3_DestroyFontsTexture();
-  ImGui_ImplOpenGL3_CreateFontsTexture();
-  w.fontTexture = ImGui::GetIO().Fonts->TexID;
+  deleteFontTexture(w.fontTexture);
+  w.fontTexture = uploadAtlas(*ImGui::GetIO().Fonts);
   w.fontBuild = fonts::buildCount();
 }
 
@@ -143,6 +144,7 @@ util::Result<WindowId> createWindow(const WindowOptions& requested, ViewFn view)
     return util::fail(err);
   }
   SDL_GL_MakeCurrent(w->sdl, w->gl);
+  startup_trace::mark("gl-context");
   // Only the main window waits for vertical sync, so two windows drawing in one pass do not halve
   // the frame rate.
   SDL_GL_SetSwapInterval(registry().windows.empty() ? 1 : 0);
@@ -155,9 +157,11 @@ util::Result<WindowId> createWindow(const WindowOptions& requested, ViewFn view)
   w->ctx = hostctx::create();
   ImGui_ImplSDL2_InitForOpenGL(w->sdl, w->gl);
   ImGui_ImplOpenGL3_Init(kGlslVersion);
-  ImGui_ImplOpenGL3_CreateDeviceObjects();
-  w->fontTexture = ImGui::GetIO().Fonts->TexID;
+  createDeviceObjectsWithoutFonts();
+  startup_trace::mark("shaders");
+  w->fontTexture = uploadAtlas(*ImGui::GetIO().Fonts);
   w->fontBuild = fonts::buildCount();
+  startup_trace::mark("atlas-upload");
   ImGui::SetCurrentContext(previous);
 
   SDL_ShowWindow(w->sdl);
@@ -171,6 +175,8 @@ util::Result<WindowId> createWindow(const WindowOptions& requested, ViewFn view)
 void destroyWindow(Window& w) {
   SDL_GL_MakeCurrent(w.sdl, w.gl);
   ImGui::SetCurrentContext(w.ctx);
+  deleteFontTexture(w.fontTexture);
+  w.fontTexture = nullptr;
   ImGui_ImplOpenGL3_Shutdown();
   ImGui_ImplSDL2_Shutdown();
   ImGui::DestroyContext(w.ctx);  // the atlas belongs to ui::fonts and survives
@@ -198,6 +204,7 @@ void drawWindow(Window& w) {
   ImGui::NewFrame();
   hostctx::drawRoot(w.view);
   ImGui::Render();
+  startup_trace::mark("first-layout");
   r.inFrame = false;
   r.current = {};
   const ImGuiIO& io = ImGui::GetIO();
@@ -207,6 +214,7 @@ void drawWindow(Window& w) {
   glClearColor(bg.x, bg.y, bg.z, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  startup_trace::mark("first-draw");
   SDL_GL_SwapWindow(w.sdl);
 }
 
