@@ -5,33 +5,23 @@
 #include <cctype>
 #include <filesystem>
 
+#include "util/strings.h"
+
 namespace lsp {
 namespace {
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
-std::string_view trim(std::string_view s) {
-  const char* ws = " \t\r\n\f\v";
-  size_t a = s.find_first_not_of(ws);
-  if (a == std::string_view::npos) return {};
-  size_t b = s.find_last_not_of(ws);
-  return s.substr(a, b - a + 1);
-}
+using util::toLowerAscii;
+using util::trim;
 
 std::string extOf(std::string_view path) {
   size_t sep = path.find_last_of("/\\");
   std::string_view name = sep == std::string_view::npos ? path : path.substr(sep + 1);
   size_t dot = name.rfind('.');
   if (dot == std::string_view::npos) return {};
-  return lower(name.substr(dot));
+  return toLowerAscii(name.substr(dot));
 }
 
-bool endsWithExe(std::string_view s) { return s.size() >= 4 && lower(s.substr(s.size() - 4)) == ".exe"; }
+bool endsWithExe(std::string_view s) { return s.size() >= 4 && toLowerAscii(s.substr(s.size() - 4)) == ".exe"; }
 
 }  // namespace
 
@@ -122,9 +112,9 @@ CommandOverride langCommand(const Language& lang, std::string_view command, std:
   o.set = true;
   o.args = splitArgs(args);
   if (!o.args.empty()) return o;
-  const std::string base = lower(cmdBaseName(o.command));
+  const std::string base = toLowerAscii(cmdBaseName(o.command));
   for (const Server& s : lang.Servers)
-    if (lower(s.Command) == base) {
+    if (toLowerAscii(s.Command) == base) {
       o.args = s.Args;
       break;
     }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/paths.h"
+#include "util/strings.h"
 
 namespace app::tree {
 namespace fs = std::filesystem;
@@ -15,19 +16,11 @@ bool hiddenName(std::string_view name, EntryKind kind) {
   return name.starts_with("__debug_bin") || name.ends_with(".exe") || name.ends_with(".test");
 }
 
-namespace {
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-}  // namespace
 
 void sortEntries(std::vector<Entry>& entries) {
   std::vector<std::pair<std::string, size_t>> keys;
   keys.reserve(entries.size());
-  for (size_t i = 0; i < entries.size(); ++i) keys.emplace_back(lower(entries[i].name), i);
+  for (size_t i = 0; i < entries.size(); ++i) keys.emplace_back(util::toLowerAscii(entries[i].name), i);
   std::sort(keys.begin(), keys.end(), [&](const auto& x, const auto& y) {
     const Entry& a = entries[x.second];
     const Entry& b = entries[y.second];
