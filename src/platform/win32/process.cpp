@@ -218,6 +218,17 @@ class WinProcess final : public Process {
     ::WaitForSingleObject(process_, static_cast<DWORD>(std::max<long long>(left.count(), 0)));
   }
 
+  // The job holds the whole tree, including children that outlived their parent: ending it needs no
+  // wait.
+  void killTreeNow() override {
+    killed_ = true;
+    if (job_ != nullptr) {
+      ::TerminateJobObject(job_, kKilledCode);
+    } else if (::WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
+      ::TerminateProcess(process_, kKilledCode);
+    }
+  }
+
   // Pipes are Windows handles here, not descriptors.
   int outFd() const override { return -1; }
   int errFd() const override { return -1; }
@@ -335,6 +346,7 @@ util::Result<std::unique_ptr<Process>> spawn(const ProcessOptions& opts) {
       closeHandle(p->ours);
       closeHandle(p->theirs);
     }
+    if (childStd[2] == childStd[1]) childStd[2] = nullptr;
     for (HANDLE& h : childStd) {
       if (h != pin.theirs && h != pout.theirs && h != perr.theirs) closeHandle(h);
     }
@@ -351,6 +363,9 @@ util::Result<std::unique_ptr<Process>> spawn(const ProcessOptions& opts) {
       }
       childStd[k] = pairs[k]->theirs;
       pairs[k]->theirs = nullptr;
+    } else if (modes[k] == Stdio::SameAsOut && k == 2) {
+      // Standard error is written into standard output's handle; it is closed once, as that one.
+      childStd[k] = childStd[1];
     } else if (modes[k] == Stdio::Null) {
       childStd[k] = inheritableNul(reads);
     } else {
@@ -391,6 +406,7 @@ util::Result<std::unique_ptr<Process>> spawn(const ProcessOptions& opts) {
                              cwd.empty() ? nullptr : cwd.c_str(), &si.StartupInfo, &pi);
   DWORD createErr = ok ? 0 : ::GetLastError();
   if (si.lpAttributeList != nullptr) ::DeleteProcThreadAttributeList(attrs);
+  if (childStd[2] == childStd[1]) childStd[2] = nullptr;
   for (HANDLE& h : childStd) closeHandle(h);
   if (!ok) {
     cleanup();
