@@ -248,3 +248,30 @@ TEST(Workbench, LayoutTogglesKeepTheEditorsFocus) {
 
 }  // namespace
 }  // namespace docs_test
+
+namespace docs_test {
+namespace {
+
+// A tap (a pen or touch screen, or a pointer warped onto the button) moves the pointer and presses it
+// in the same frame: that jump is no drag, so the page shows and the order stays.
+TEST(Workbench, ATapOnAPageButtonIsAClickNotADrag) {
+  Harness h("en");
+  app::Workbench& w = h.a->services.workbench;
+  const ui::probe::Item* b = item("rail.panel.problems");
+  ASSERT_NE(b, nullptr);
+  const float x = b->rect.centerX(), y = b->rect.centerY();
+  h.host.moveMouse(x, y - 300);
+  ImGuiIO& io = ImGui::GetIO();
+  io.MousePos = ImVec2(x, y);
+  io.MouseDown[0] = true;
+  h.host.frame();
+  io.MouseDown[0] = false;
+  h.host.frame();
+  h.host.frame();
+  EXPECT_EQ(railOrder().front(), "panel.run");
+  EXPECT_TRUE(w.panel);
+  EXPECT_EQ(w.panelPage, "panel.problems");
+}
+
+}  // namespace
+}  // namespace docs_test

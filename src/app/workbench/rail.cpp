@@ -39,7 +39,8 @@ struct RailButton {
 struct ButtonInput {
   bool clicked = false;
   bool dragging = false;
-  float dragDY = 0;  // this frame's vertical movement while dragging
+  float dragDY = 0;    // vertical distance from where the button was pressed
+  float dragDist = 0;  // the farthest the pointer has been from there
 };
 
 ButtonInput drawRailButton(const RailButton& b, const ui::Rect& r) {
@@ -48,8 +49,11 @@ ButtonInput drawRailButton(const RailButton& b, const ui::Rect& r) {
   in.clicked = ImGui::InvisibleButton(b.id.c_str(), ImVec2(r.w, r.h));
   const bool hovered = ImGui::IsItemHovered();
   if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left, 0)) {
+    // Measured from the press, not frame by frame: a tap that moves the pointer and presses in one
+    // frame (pen, touch, a warped pointer) has a large first-frame delta but has not moved at all.
     in.dragging = true;
-    in.dragDY = ImGui::GetIO().MouseDelta.y;
+    in.dragDY = ImGui::GetMouseDragDelta(ImGuiMouseButton_Left, 0).y;
+    in.dragDist = std::sqrt(ImGui::GetIO().MouseDragMaxDistanceSqr[ImGuiMouseButton_Left]);
   }
   const ui::Theme& t = ui::theme();
   ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -91,8 +95,8 @@ ui::Node pageButton(App& a, const Slot& page, const Slot* shown, int index, int 
         w.railDragDist = 0;
       }
       if (w.railDrag == index) {
-        w.railDragDY += in.dragDY;
-        w.railDragDist += std::fabs(in.dragDY);
+        w.railDragDY = in.dragDY;
+        w.railDragDist = in.dragDist;
       }
       return;
     }
