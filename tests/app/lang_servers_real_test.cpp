@@ -69,7 +69,7 @@ TEST(RealServers, EachLanguageReportsItsFixtureProblemWithAnUnderline) {
     app::Doc& d = h.open(h.path(c.file));
     const bool got = h.until([&] { return h.hasRow(d, c.row); }, std::chrono::seconds(90));
     ASSERT_TRUE(got) << "rows: " << ::testing::PrintToString(h.rows(d));
-    EXPECT_GE(h.ls->layers().find(d.id)->diagnosticCount(), 1u);
+    EXPECT_GE(h.ls->layers()->find(d.id)->diagnosticCount(), 1u);
     if (std::string(c.fixture) == "go") {
       EXPECT_EQ(h.ls->lspStatus(&d), "gopls ready");
     }
@@ -84,7 +84,7 @@ TEST(RealServers, CompletionAfterFmtListsPrintln) {
   const textbuf::ByteOffset at = b.current().lineEnd(textbuf::LineIndex{10});
   b.insert(at, "\n\tfmt.", textbuf::EditOrigin::Typing);
   d.st->setCaret(b.current().lineEnd(textbuf::LineIndex{11}));
-  auto* layer = h.ls->layers().find(d.id);
+  auto* layer = h.ls->layers()->find(d.id);
   layer->requestCompletion(ui::editor::CompletionTrigger::Explicit);
   ASSERT_TRUE(h.until([&] { return layer->completion().isOpen(); }, std::chrono::seconds(30)));
   bool println = false;
@@ -96,7 +96,7 @@ TEST(RealServers, HoverShowsThePythonSignatureWithoutTheFenceLanguage) {
   RealServers h("python");
   app::Doc& d = h.open(h.path("main.py"));
   ASSERT_TRUE(h.until([&] { return !h.rows(d).empty(); }, std::chrono::seconds(90)));
-  auto* layer = h.ls->layers().find(d.id);
+  auto* layer = h.ls->layers()->find(d.id);
   std::string shown;
   app::lang_servers::hover(*h.ls, d, textbuf::ByteOffset{6});  // on "greet"
   // The card closes once drawn with the pointer elsewhere: the answer is awaited without drawing.

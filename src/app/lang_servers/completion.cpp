@@ -242,7 +242,8 @@ void showWords(LangServers& ls, Doc& d, const ui::editor::CompletionRequest& req
     auto items = std::make_shared<std::vector<ui::editor::CompletionItem>>(wordsOf(snap, req.prefix));
     postToDoc(docs, id, [self, req, items](App&, Doc& d) {
       auto me = self.lock();
-      auto* layer = me ? me->layers().find(d.id) : nullptr;
+      auto layers = me ? me->layers() : nullptr;
+      auto* layer = layers ? layers->find(d.id) : nullptr;
       if (!layer) return;
       const int64_t start = req.offset.value - static_cast<int64_t>(req.prefix.size());
       layer->showCompletions(textbuf::ByteOffset{start}, req.version, std::move(*items));
@@ -312,7 +313,8 @@ void complete(LangServers& ls, Doc& d, const ui::editor::CompletionRequest& req)
     }
     postToDoc(docs, id, [self, req, items, start](App&, Doc& d) {
       auto me = self.lock();
-      auto* layer = me ? me->layers().find(d.id) : nullptr;
+      auto layers = me ? me->layers() : nullptr;
+      auto* layer = layers ? layers->find(d.id) : nullptr;
       if (layer) layer->showCompletions(textbuf::ByteOffset{start}, req.version, std::move(*items));
     });
   });
@@ -356,7 +358,8 @@ void hover(LangServers& ls, Doc& d, textbuf::ByteOffset at) {
     const textbuf::Version version = snap.version();
     postToDoc(docs, id, [self, from, to, version, text](App&, Doc& d) {
       auto me = self.lock();
-      auto* layer = me ? me->layers().find(d.id) : nullptr;
+      auto layers = me ? me->layers() : nullptr;
+      auto* layer = layers ? layers->find(d.id) : nullptr;
       // Offsets for a text that has changed since would point elsewhere.
       if (!layer || !d.st || d.st->buffer().version() != version) return;
       layer->showHover(from, to, text);

@@ -87,7 +87,8 @@ void LangServers::applyDiagnostics(const std::string& uri, int64_t version, std:
   problems_->set(d->id, std::move(rows));
   problems_->setDiagnostics(d->id, std::move(diagnostics));
   const size_t n = entries.size();
-  ui::editor::LanguageLayer* layer = layers_->find(d->id);
+  auto layersNow = layers_.lock();
+  ui::editor::LanguageLayer* layer = layersNow ? layersNow->find(d->id) : nullptr;
   if (layer) layer->setDiagnostics(std::move(entries), text.version());
   const size_t held = layer ? layer->diagnosticCount() : 0;
   util::logf("diag: 已设置 %d 条诊断 ver=%d（编辑器现有 %d 条，doc=%s，docs=%d）", n, text.version(), held,

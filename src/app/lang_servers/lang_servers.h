@@ -108,7 +108,8 @@ class LangServers : public std::enable_shared_from_this<LangServers> {
   void applyDiagnostics(const std::string& uri, int64_t version, std::vector<lsp::Diagnostic> diagnostics);
 
   App& app() { return a_; }
-  colouring::Layers& layers() { return *layers_; }
+  // The editors' language layers; null once the window's capabilities are gone.
+  std::shared_ptr<colouring::Layers> layers() const { return layers_.lock(); }
   Problems& problems() { return *problems_; }
   const std::shared_ptr<Problems>& problemStore() const { return problems_; }
 
@@ -123,7 +124,10 @@ class LangServers : public std::enable_shared_from_this<LangServers> {
 
   App& a_;
   std::shared_ptr<Problems> problems_;
-  std::shared_ptr<colouring::Layers> layers_;
+  // Not owned: the layers belong to the colouring capability and go with it, before the editors. A
+  // worker that outlives the window may drop the last reference to this object, and must not take
+  // the layers (which reach into freed editors) with it.
+  std::weak_ptr<colouring::Layers> layers_;
   std::weak_ptr<DocsState> docs_;  // read by the start worker
   std::map<std::string, std::shared_ptr<lsp::Client>> lsps_;
   std::map<std::string, RunStat> runs_;

@@ -17,7 +17,8 @@ namespace app::lang_servers {
 namespace {
 
 void setHooks(const std::shared_ptr<LangServers>& ls, Doc& d) {
-  auto* layer = ls->layers().find(d.id);
+  auto layers = ls->layers();
+  auto* layer = layers ? layers->find(d.id) : nullptr;
   if (!layer || d.viewOnly) return;
   std::weak_ptr<LangServers> weak = ls;
   const uint64_t id = d.id;
