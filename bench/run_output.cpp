@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/messages.h"
+#include "bench_app.h"
 #include "app/output/output.h"
 #include "app/run/run.h"
 #include "app/run_config/run_config.h"
@@ -98,16 +98,9 @@ Result runOnPage(app::App& a, ui::TestHost& host, const std::shared_ptr<app::run
 }  // namespace
 
 int main() {
-  char tmpl[] = "/tmp/corvo-bench-run-XXXXXX";
-  const fs::path dir = ::mkdtemp(tmpl);
-  ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-  const fs::path work = dir / "work";
-  fs::create_directories(work);
   ui::TestHost host;
-  auto a = app::New();
-  a->win = ui::WindowId{1};
-  a->root = work.string();
-  app::setMessageWindow(a->win);
+  BenchApp fx("run");
+  auto& a = fx.a;
   auto out = app::output::install(a->services);
   auto cfg = app::run_config::install(a->services);
   auto st = app::run::install(a->services, out, cfg);
@@ -131,6 +124,5 @@ int main() {
     std::printf("%-20s %10.2f %10.2f %10.2f %12.0f %10.1f %8zu %14.0f\n", c.name, r.median, r.p99, r.max, r.endMs,
                 r.rssGrowKiB / 1024.0, r.rows, plain);
   }
-  fs::remove_all(dir);
   return 0;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "bench_app.h"
 #include "app/docs/doc_read.h"
 #include "app/docs/docs.h"
 #include "app/messages.h"
@@ -60,16 +61,10 @@ void writeGo(const std::string& path, size_t bytes) {
 }  // namespace
 
 int main() {
-  char tmpl[] = "/tmp/corvo-bench-frame-XXXXXX";
-  const fs::path dir = ::mkdtemp(tmpl);
-  ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-  const fs::path work = dir / "work";
-  fs::create_directories(work);
   ui::TestHost host;
-  auto a = app::New();
-  a->win = ui::WindowId{1};
-  a->root = work.string();
-  app::setMessageWindow(a->win);
+  BenchApp fx("frame");
+  auto& a = fx.a;
+  const fs::path& work = fx.work;
   host.setView([&] { a->view(); });
   for (int i = 0; i < 50; ++i) {
     const fs::path d = work / ("pkg" + std::to_string(i % 25));
@@ -116,6 +111,5 @@ int main() {
               more ? "" : "  [no overflow button]");
   app::setMessageWindow({});
   a.reset();
-  fs::remove_all(dir);
   return 0;
 }
