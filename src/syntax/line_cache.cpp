@@ -171,14 +171,22 @@ LexState LineStateCache::guessState(const LineProvider& lines, int64_t line) {
 
 const std::vector<Token>& LineStateCache::tokens(const LineProvider& lines, int64_t line) {
   if (line < 0 || line >= lines.lineCount()) return kNoTokens;
-  if (auto it = tokens_.find(line); it != tokens_.end()) return it->second;
+  if (auto it = tokens_.find(line); it != tokens_.end()) {
+    // The next line goes on from this one's end state, as when it was lexed.
+    nextState_ = it->second.end;
+    nextLine_ = line + 1;
+    nextProvisional_ = it->second.provisional;
+    return it->second.tokens;
+  }
   const LexState state = stateAt(lines, line);
   if (tokens_.size() >= kMaxCachedLines) tokens_.clear();
-  std::vector<Token>& out = tokens_[line];
-  nextState_ = lexOne(lines, line, state, &out);
+  CachedLine& out = tokens_[line];
+  nextState_ = lexOne(lines, line, state, &out.tokens);
   nextLine_ = line + 1;
   nextProvisional_ = lastProvisional_;
-  return out;
+  out.end = nextState_;
+  out.provisional = nextProvisional_;
+  return out.tokens;
 }
 
 // ---- settling provisional lines ----

@@ -118,7 +118,13 @@ class LineStateCache {
   std::vector<int64_t> dirty_;  // sorted: states at line starts after each are suspect
   // The furthest line given a provisional state, or -1.
   int64_t wanted_ = -1;
-  std::unordered_map<int64_t, std::vector<Token>> tokens_;
+  // A line's tokens with the state after it, so that the next line continues from it after a hit.
+  struct CachedLine {
+    std::vector<Token> tokens;
+    LexState end;
+    bool provisional = false;
+  };
+  std::unordered_map<int64_t, CachedLine> tokens_;
   // The state after the last line lexed for tokens, so that drawing consecutive lines does not search.
   int64_t nextLine_ = -1;
   LexState nextState_;
